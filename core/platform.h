@@ -1,0 +1,128 @@
+// The small interfaces through which the core reaches the outside world: files,
+// message boxes, the registry and the system's code page. The Win32 adapters
+// implement them on the real API; the native tests script them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace km4 {
+
+// File attribute bits, with the values of the Windows API.
+inline constexpr std::uint32_t kAttrReadOnly = 0x01;
+inline constexpr std::uint32_t kAttrHidden = 0x02;
+inline constexpr std::uint32_t kAttrSystem = 0x04;
+inline constexpr std::uint32_t kAttrDirectory = 0x10;
+inline constexpr std::uint32_t kAttrArchive = 0x20;
+inline constexpr std::uint32_t kAttrNormal = 0x80;
+
+// A file operation that failed: the file (ANSI bytes) and the system's reason (UTF-8).
+class FileError : public std::runtime_error {
+ public:
+  FileError(std::string path, std::string reason)
+      : std::runtime_error(reason), path_(std::move(path)), reason_(std::move(reason)) {}
+  const std::string& path() const { return path_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string path_;
+  std::string reason_;
+};
+
+// Paths are ANSI byte strings with backslash separators, as the Windows ANSI API takes them.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Attributes of the file or folder at path; nullopt when nothing is there.
+  virtual std::optional<std::uint32_t> Attributes(const std::string& path) = 0;
+  // Throws FileError.
+  virtual void SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
+  // The whole content, opened with other readers allowed and writers refused. Throws FileError.
+  virtual std::string ReadAll(const std::string& path) = 0;
+  // Replaces the file's content in one step: the bytes go to a file beside it, are
+  // flushed, and that file takes the old one's place with normal attributes. On any
+  // failure the old file stays byte for byte and nothing is left beside it. A file
+  // that another program holds open, or that is read-only, is refused. Throws FileError.
+  virtual void ReplaceAll(const std::string& path, std::string_view bytes) = 0;
+  // Copies a file, replacing an existing target. Throws FileError.
+  virtual void Copy(const std::string& from, const std::string& to) = 0;
+  // True when a search for the pattern (a folder, a backslash and a wildcard name
+  // such as "*.bgl") finds at least one entry of that folder.
+  virtual bool AnyMatch(const std::string& pattern) = 0;
+  // The relative path from one folder to another, as PathRelativePathToA forms it
+  // with both ends taken as folders; nullopt when none can be formed.
+  virtual std::optional<std::string> RelativePath(const std::string& fromFolder,
+                                                  const std::string& toFolder) = 0;
+};
+
+// A file, not a folder, exists at path.
+bool FileExists(FileSystem& files, const std::string& path);
+
+// Message box flags and answers, with the values of the Windows API.
+inline constexpr unsigned kMbOk = 0x0;
+inline constexpr unsigned kMbYesNo = 0x4;
+inline constexpr unsigned kMbIconError = 0x10;
+inline constexpr unsigned kMbIconQuestion = 0x20;
+inline constexpr unsigned kMbIconWarning = 0x30;
+inline constexpr unsigned kMbIconInformation = 0x40;
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  // Shows a box without an owner window; text and caption are UTF-8. Returns the answer.
+  virtual int Show(const std::string& text, const std::string& caption, unsigned flags) = 0;
+};
+
+// Registry value types, with the values of the Windows API.
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegExpandSz = 2;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+inline constexpr std::uint32_t kRegMultiSz = 7;
+
+struct RegistryValue {
+  std::uint32_t type = kRegSz;
+  std::string data;  // the raw bytes as stored, terminating NULs included
+};
+
+struct RegistryLookup {
+  bool keyOpened = false;              // false: the key is missing or cannot be read
+  std::optional<RegistryValue> value;  // nullopt: the key has no such value
+};
+
+// A failure of the registry access itself (a read that fails after its size query).
+class RegistryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Read-only access to HKEY_LOCAL_MACHINE in the view that 32-bit programs see.
+class Registry {
+ public:
+  virtual ~Registry() = default;
+  // Opens key (relative to HKLM), reads one value, closes the key. Throws RegistryError.
+  virtual RegistryLookup Read(const std::string& key, const std::string& valueName) = 0;
+};
+
+// The system's ANSI code page: which bytes lead a double-byte character, and the
+// conversion of ANSI bytes to UTF-8 for the texts shown to the user.
+class CodePage {
+ public:
+  virtual ~CodePage() = default;
+  virtual bool IsLeadByte(unsigned char byte) const = 0;
+  virtual std::string ToUtf8(std::string_view ansi) const = 0;
+};
+
+// Lead bytes of the double-byte code pages Windows knows (932, 936, 949, 950);
+// no byte leads in any other code page.
+bool IsKnownLeadByte(int codePage, unsigned char byte);
+
+}  // namespace km4

@@ -1,0 +1,25 @@
+// Where the simulator and the add-on are installed, and whether the predecessor
+// volume uses the shared terrain: read from HKEY_LOCAL_MACHINE, never written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform.h"
+#include "texts.h"
+
+namespace km4 {
+
+inline constexpr std::string_view kAddonKey = "Software\\Halvora Soft\\Kumonami4";
+inline constexpr std::string_view kPredecessorKey = "Software\\Halvora Soft\\Kumonami3";
+
+// versionIndex 0: FS2004 ("...\\9.0"), 1: FS2002 ("...\\8.0"); value "EXE Path".
+// False when the key cannot be opened (out is left as it was); a missing or empty
+// value gives true and an empty text. A value of a non-text type throws RegistryError.
+bool GetSimulatorPath(Registry& registry, Language language, std::string& out, int versionIndex);
+// The add-on's "Path", with the same rules.
+bool GetAddonPath(Registry& registry, Language language, std::string& out);
+// True when the predecessor's key holds the value, whatever its type and content.
+bool PredecessorHasOrvane(Registry& registry, std::string_view valueName);
+
+}  // namespace km4

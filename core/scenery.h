@@ -1,0 +1,59 @@
+// The Scenery unit of a setup tool: its request and entries, which live for the
+// whole run, and the register and delete procedures built on the store.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "platform.h"
+#include "scenery_areas.h"
+#include "texts.h"
+
+namespace km4 {
+
+// Everything the procedures reach outside the program.
+struct Platform {
+  FileSystem& files;
+  MessageBoxes& boxes;
+  Registry& registry;
+  const CodePage& codePage;
+  Language language;
+  StoreContext Store() const { return {files, boxes, codePage, language}; }
+};
+
+// The two folders the procedures work from, as the main window holds them.
+struct FolderInputs {
+  std::string simulatorFolder;  // the folder box's text, untrimmed
+  std::string addonPath;        // AddonPath, as read from the registry at start
+};
+
+// True when the folder itself holds at least one "*.bgl" entry.
+bool HasBglFiles(FileSystem& files, const std::string& folder);
+
+class SceneryUnit {
+ public:
+  SceneryUnit(const ToolProfile& profile, Platform& platform);
+
+  // Brings scenery.cfg in line with what is installed: appends the unlisted installed
+  // areas, deletes the listed ones that are no longer installed. False: stopped, after
+  // its message.
+  bool ScnAdd(const FolderInputs& folders);
+  // Deletes the listed areas, asking whether to keep the shared AFCAD2 and terrain
+  // areas. False: stopped, after its message.
+  bool ScnDel(const FolderInputs& folders);
+  // Copies scenery.cfg to NewScenery.CFG beside it; reports nothing.
+  void CopyNewSceneryCfg(const FolderInputs& folders);
+
+  const ToolProfile& profile() const { return profile_; }
+  S_DATA& request() { return request_; }
+  std::vector<A_DATA>& entries() { return entries_; }
+
+ private:
+  const ToolProfile& profile_;
+  Platform& platform_;
+  S_DATA request_;
+  std::vector<A_DATA> entries_;
+};
+
+}  // namespace km4

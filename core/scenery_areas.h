@@ -1,0 +1,60 @@
+// The three operations on the area sections of scenery.cfg, and the write
+// protection and backup step that runs before anything is written.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "platform.h"
+#include "texts.h"
+
+namespace km4 {
+
+// One area of a request.
+struct A_DATA {
+  bool selected = false;    // to be appended, or re-activated if present
+  bool remove = false;      // to be deleted from the file
+  bool registered = false;  // the file holds an area section for it (MarkRegistered)
+  std::string title;        // "Title" of a new section
+  std::string local;        // "Local": the identity of the area
+  std::string active;       // "Active" of a new section
+};
+
+// The request: which file, and the areas in catalogue order.
+struct S_DATA {
+  std::string path;
+  std::span<A_DATA> entries;
+  int count() const { return static_cast<int>(entries.size()); }
+};
+
+// What the operations need of the outside world.
+struct StoreContext {
+  FileSystem& files;
+  MessageBoxes& boxes;
+  const CodePage& codePage;
+  Language language;
+};
+
+// Sets each entry's registered flag; writes nothing. False after a failure, which
+// has been shown; the flags then keep their values.
+bool MarkRegistered(StoreContext& context, S_DATA& request);
+// Appends each selected entry's area as the next [Area.NNN] with the next layer, or
+// re-activates it when present; saves once per selected entry. False after a failure
+// (shown; the saves already done stay), and after entries were skipped for want of a
+// free area number (a warning names them, once the others are done).
+bool AppendAreas(StoreContext& context, S_DATA& request);
+// With protect, first ConfirmAndBackup (false: nothing is touched). Then deletes
+// each flagged entry's area and lowers the layers above it, saving after each.
+// False after a refusal or a failure (shown; the saves already done stay).
+bool RemoveAreas(StoreContext& context, S_DATA& request, bool protect);
+
+// Before scenery.cfg is rewritten: asks before a read-only file is made writable
+// (archive alone), then copies it to the path less its last four characters plus
+// ".HVS_BAK". False when the file is missing, the user refuses, or a step fails
+// (shown); the file is then untouched.
+bool ConfirmAndBackup(StoreContext& context, const std::string& path);
+
+// The backup name of a path: its last four characters replaced by ".HVS_BAK".
+std::string BackupPath(const std::string& path);
+
+}  // namespace km4

@@ -1,0 +1,143 @@
+#include "texts.h"
+
+#include <array>
+
+namespace km4 {
+
+std::string FormatText(std::string_view format, std::initializer_list<std::string_view> args) {
+  std::string out;
+  out.reserve(format.size() + 64);
+  auto next = args.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      if (format[i + 1] == 's') {
+        if (next != args.end()) out += *next++;
+        ++i;
+        continue;
+      }
+      if (format[i + 1] == '%') {
+        out += '%';
+        ++i;
+        continue;
+      }
+    }
+    out += format[i];
+  }
+  return out;
+}
+
+namespace texts {
+
+namespace {
+constexpr Text kQuestion{"Question", "確認"};
+constexpr Text kError{"Error", "エラー"};
+constexpr Text kStop{"Error", "中止"};
+constexpr Text kWarning{"Warning", "警告"};
+constexpr Text kCompleted{"Completed", "完了"};
+constexpr unsigned kAsk = kMbIconQuestion | kMbYesNo;
+}  // namespace
+
+const Message kReadOnlyQuestion{
+    {"This is read only file.May I update?\n%s",
+     "読み取り専用ファイルです。上書きしてもよろしいですか？\n%s"},
+    kQuestion, kAsk};
+const Message kSceneryCfgMissing{
+    {"There are no \"scenery.cfg\".\nThe process will be stopped.",
+     "scenery.cfg が存在しません。\n処理を中止します。"},
+    kStop, kMbIconError};
+const Message kNothingToRegister{
+    {"There are no scerery to register the scenery library.",
+     "シーナリーライブラリに登録されるシーナリーはありませんでした。"},
+    kWarning, kMbIconWarning};
+const Message kKeepAfcad2Question{
+    {"Do you save the scenery area \"Halvora Soft - AFCAD2\"?\n(If you keep using other "
+     "\"Kumonami\" series,you have to choose \"Yes\".)",
+     "シーナリーエリア \"Halvora Soft - AFCAD2\" は残したままでよろしいですか？\n"
+     "（本製品以外のくもなみシリーズをご使用される場合：\"はい\"を選択）"},
+    kQuestion, kAsk};
+const Message kKeepOrvaneQuestion{
+    {"Do you save the scenery area \"Halvora Soft - OrvaneShoto Terrain\"?\n(If you keep "
+     "using \"Kumonami Vol.3\",you have to choose \"Yes\".)",
+     "シーナリーエリア \"Halvora Soft - OrvaneShoto Terrain\" は残したままでよろしいですか？\n"
+     "（くもなみ ダウンロード版 第3集をご使用される場合：\"はい\"を選択）"},
+    kQuestion, kAsk};
+const Message kAddonMissing{
+    {"Installation place of the add-on software dose not found.\nThe process will be stopped.",
+     "アドオンソフトのインストール先が見つかりません。大変恐れ入りますが処理を中止します。"},
+    kError, kMbIconError};
+const Message kCloseWhileBusy{
+    {"You can't finish the program because under processing.",
+     "各種設定処理中のため終了することは出来ません。"},
+    kWarning, kMbIconWarning};
+const Message kSecondCopy{
+    {"It cannot run plural programs on same time.", "複数起動することは出来ません。"},
+    kError, kMbIconError};
+const Message kRegisterQuestion{
+    {"May I register the scenery library?", "シーナリーライブラリの登録を行ってもよろしいですか？"},
+    kQuestion, kAsk};
+const Message kRegisterDone{
+    {"Registering the scerery library was completed.", "シーナリーライブラリの登録が完了しました。"},
+    kCompleted, kMbIconInformation};
+const Message kDeleteQuestion{
+    {"May I delete the scenery from your scenery library?",
+     "シーナリーライブラリの削除を行ってもよろしいですか？"},
+    kQuestion, kAsk};
+const Message kDeleteDone{
+    {"Deletion from the scenery library was completed.", "シーナリーライブラリの削除が完了しました。"},
+    kCompleted, kMbIconInformation};
+
+const Message kLoadFailed{
+    {"\"%s\" could not be read.\n%s\nThe process will be stopped.",
+     "\"%s\" を読み込めませんでした。\n%s\n処理を中止します。"},
+    kStop, kMbIconError};
+const Message kSaveFailed{
+    {"\"%s\" could not be written.\n%s\nThe process will be stopped.",
+     "\"%s\" に書き込めませんでした。\n%s\n処理を中止します。"},
+    kStop, kMbIconError};
+const Message kBadLayer{
+    {"The Layer value \"%s\" of [%s] is not a number.\n%s\nThe process will be stopped.",
+     "Layer の値 \"%s\"（[%s]）が数値ではありません。\n%s\n処理を中止します。"},
+    kStop, kMbIconError};
+const Message kDamagedFile{
+    {"\"%s\" is damaged (it contains a NUL byte) and was not changed.\nThe process will be stopped.",
+     "\"%s\" は破損しています（NUL バイトを含んでいます）。ファイルは変更していません。\n処理を中止します。"},
+    kStop, kMbIconError};
+const Message kBackupFailed{
+    {"The backup \"%s\" could not be made.\n%s\nThe process will be stopped.",
+     "バックアップ \"%s\" を作成できませんでした。\n%s\n処理を中止します。"},
+    kStop, kMbIconError};
+const Message kAttributesFailed{
+    {"The read only attribute of \"%s\" could not be cleared.\n%s\nThe process will be stopped.",
+     "\"%s\" の読み取り専用属性を解除できませんでした。\n%s\n処理を中止します。"},
+    kStop, kMbIconError};
+const Message kNoFreeAreaNumber{
+    {"There is no free area number (Area.999 is used), so these scenery areas were not registered:\n%s",
+     "エリア番号に空きがない（Area.999 が使用されている）ため、次のシーナリーエリアは登録されませんでした。\n%s"},
+    kWarning, kMbIconWarning};
+const Message kPathTooLong{
+    {"The folder is too long for a Windows path:\n%s\nThe process will be stopped.",
+     "フォルダのパスが長すぎます。\n%s\n処理を中止します。"},
+    kStop, kMbIconError};
+const Text kRegistryBadType{"Invalid data type for '%s'", "'%s' のデータ型が正しくありません"};
+const Text kFolderPickerPromptFs2004{"Please set up an installation place of FS2004.",
+                                     "FS2004 翼の創世紀のインストール先フォルダを選択して下さい。"};
+const Text kFolderPickerPromptFs2002{"Please set up an installation place of FS2002.",
+                                     "FS2002のインストール先フォルダを選択して下さい。"};
+
+namespace {
+constexpr std::array<const Message*, 20> kAll{
+    &kReadOnlyQuestion, &kSceneryCfgMissing, &kNothingToRegister, &kKeepAfcad2Question,
+    &kKeepOrvaneQuestion, &kAddonMissing, &kCloseWhileBusy, &kSecondCopy, &kRegisterQuestion,
+    &kRegisterDone, &kDeleteQuestion, &kDeleteDone, &kLoadFailed, &kSaveFailed, &kBadLayer,
+    &kDamagedFile, &kBackupFailed, &kAttributesFailed, &kNoFreeAreaNumber, &kPathTooLong};
+}  // namespace
+const std::span<const Message* const> kAllMessages{kAll};
+
+}  // namespace texts
+
+int ShowMessage(MessageBoxes& boxes, Language language, const Message& message,
+                std::initializer_list<std::string_view> args) {
+  return boxes.Show(FormatText(message.text.In(language), args),
+                    std::string(message.caption.In(language)), message.flags);
+}
+}  // namespace km4

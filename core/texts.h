@@ -1,0 +1,75 @@
+// Every message the suite shows, each as an English and a Japanese text (UTF-8).
+// The build-time setting "Japanese UI" chooses between them.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform.h"
+
+namespace km4 {
+
+enum class Language { English, Japanese };
+
+// The language the programs are built with.
+#ifdef KM4_JAPANESE_UI
+inline constexpr Language kBuiltLanguage = Language::Japanese;
+#else
+inline constexpr Language kBuiltLanguage = Language::English;
+#endif
+
+struct Text {
+  std::string_view english;
+  std::string_view japanese;
+  std::string_view In(Language language) const {
+    return language == Language::Japanese ? japanese : english;
+  }
+};
+
+// A message box: its text (a format whose %s are filled in order), caption and flags.
+struct Message {
+  Text text;
+  Text caption;
+  unsigned flags;
+};
+
+// Replaces each "%s" of format, in order, by the next argument; "%%" gives "%".
+std::string FormatText(std::string_view format, std::initializer_list<std::string_view> args);
+
+// Shows message (its text filled with the UTF-8 args) in language; returns the answer.
+int ShowMessage(MessageBoxes& boxes, Language language, const Message& message,
+                std::initializer_list<std::string_view> args = {});
+
+namespace texts {
+// Filled in texts.cpp; listed in kAllMessages for the test that walks every pair.
+extern const Message kReadOnlyQuestion;      // %s: scenery.cfg path
+extern const Message kSceneryCfgMissing;
+extern const Message kNothingToRegister;
+extern const Message kKeepAfcad2Question;
+extern const Message kKeepOrvaneQuestion;
+extern const Message kAddonMissing;
+extern const Message kCloseWhileBusy;
+extern const Message kSecondCopy;
+extern const Message kRegisterQuestion;
+extern const Message kRegisterDone;
+extern const Message kDeleteQuestion;
+extern const Message kDeleteDone;
+// Failures that are reported rather than swallowed.
+extern const Message kLoadFailed;            // %s: file, %s: system reason
+extern const Message kSaveFailed;            // %s: file, %s: system reason
+extern const Message kBadLayer;              // %s: layer value, %s: section, %s: file
+extern const Message kDamagedFile;           // %s: file
+extern const Message kBackupFailed;          // %s: backup file, %s: system reason
+extern const Message kAttributesFailed;      // %s: file, %s: system reason
+extern const Message kNoFreeAreaNumber;      // %s: titles not added, one a line
+extern const Message kPathTooLong;           // %s: the path that does not fit
+extern const Text kRegistryBadType;          // %s: value name; a general error's text
+extern const Text kFolderPickerPromptFs2004;
+extern const Text kFolderPickerPromptFs2002;
+
+extern const std::span<const Message* const> kAllMessages;
+}  // namespace texts
+
+}  // namespace km4

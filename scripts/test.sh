@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs every test on a fresh machine: installs what is missing, builds the native
+# tree and runs its tests, builds the 64-bit Windows programs and runs their tests
+# under Wine on a virtual display, and checks that the 32-bit build still compiles.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+jobs=$(nproc)
+
+echo "== native build and tests"
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+ctest --preset native -j "$jobs"
+
+echo "== windows-x64 build, tests under Wine"
+cmake --preset windows-x64 >/dev/null
+cmake --build --preset windows-x64 -j "$jobs"
+# shellcheck source=scripts/wine-env.sh
+source scripts/wine-env.sh
+wine_env_start "$PWD/build/wine-test"
+ctest --preset windows-x64
+wine_env_stop
+
+echo "== windows-x86 build (the simulators' 32-bit kind; it cannot run here)"
+cmake --preset windows-x86 >/dev/null
+cmake --build --preset windows-x86 -j "$jobs"
+
+echo "== fuzz target over its seed corpus"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+build/fuzz/fuzz/ini_fuzz -runs=0 fuzz/corpus

@@ -1,0 +1,66 @@
+// An in-memory file system with the Windows semantics the store meets: names
+// compared ignoring ASCII case (double-byte aware), folders, attributes with the
+// read-only bit, files held open by another program, and failures injected into
+// a chosen operation.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace km4::testing {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  enum class Op { Read, Replace, Copy, SetAttributes };
+  enum class Hold { None, Reading, Writing };  // how another program holds a file open
+
+  explicit MemoryFileSystem(const CodePage& codePage);
+
+  // Adds or overwrites a file; its folders are created as needed.
+  void AddFile(const std::string& path, std::string bytes, std::uint32_t attributes = kAttrArchive);
+  void AddFolder(const std::string& path);
+  void Remove(const std::string& path);
+  // The file's bytes; nullopt when there is no file at path.
+  std::optional<std::string> Content(const std::string& path) const;
+  // Every file's path, as stored, in name order.
+  std::vector<std::string> Files() const;
+
+  // Another program holds path open: Reading lets readers in but refuses writers,
+  // Writing refuses both.
+  void HoldOpen(const std::string& path, Hold hold);
+  // The n-th next call (0: the very next) of op fails with reason.
+  void FailOn(Op op, std::string reason, int n = 0);
+  // How many calls of op were made (succeeded or not).
+  int Calls(Op op) const;
+
+  std::optional<std::uint32_t> Attributes(const std::string& path) override;
+  void SetAttributes(const std::string& path, std::uint32_t attributes) override;
+  std::string ReadAll(const std::string& path) override;
+  void ReplaceAll(const std::string& path, std::string_view bytes) override;
+  void Copy(const std::string& from, const std::string& to) override;
+  bool AnyMatch(const std::string& pattern) override;
+  std::optional<std::string> RelativePath(const std::string& fromFolder,
+                                          const std::string& toFolder) override;
+
+ private:
+  struct Entry {
+    std::string path;  // as first given
+    bool folder = false;
+    std::string bytes;
+    std::uint32_t attributes = kAttrArchive;
+    Hold hold = Hold::None;
+  };
+  std::string Key(const std::string& path) const;
+  void CountAndMaybeFail(Op op, const std::string& path);
+
+  const CodePage& codePage_;
+  std::map<std::string, Entry> entries_;  // by folded path
+  std::map<Op, int> calls_;
+  std::map<Op, std::vector<std::pair<int, std::string>>> failures_;  // call index -> reason
+};
+
+}  // namespace km4::testing
