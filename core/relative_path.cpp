@@ -1,0 +1,81 @@
+#include "relative_path.h"
+
+namespace km4 {
+
+namespace {
+
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsUnc(std::string_view path) { return path.size() >= 2 && path[0] == '\\' && path[1] == '\\'; }
+
+// Length of the leading path components two paths share, ignoring ASCII case;
+// a drive root keeps its backslash ("C:\"). 0 when they share no root.
+std::size_t CommonPrefix(std::string_view a, std::string_view b, const CodePage& codePage) {
+  if (IsUnc(a) != IsUnc(b)) return 0;
+  std::size_t common = 0;
+  std::size_t i = IsUnc(a) ? 2 : 0;
+  for (;; ++i) {
+    bool endA = i >= a.size() || a[i] == '\\';
+    bool endB = i >= b.size() || b[i] == '\\';
+    if (endA && endB) common = i;  // both at a component boundary
+    if (i >= a.size() || i >= b.size()) break;
+    unsigned char c = static_cast<unsigned char>(a[i]);
+    if (codePage.IsLeadByte(c) && i + 1 < a.size()) {
+      // A double-byte character matches only byte for byte, and never ends a component.
+      if (a[i] != b[i] || i + 1 >= b.size() || a[i + 1] != b[i + 1]) break;
+      ++i;
+      continue;
+    }
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) break;
+  }
+  if (IsUnc(a)) {
+    // A share is the root of a UNC path: "\\server\share" must be common.
+    std::size_t slashes = 0;
+    for (std::size_t k = 2; k < common; ++k)
+      if (a[k] == '\\') ++slashes;
+    if (slashes < 1) return 0;
+  }
+  if (common == 2 && a.size() > 2 && a[1] == ':' && a[2] == '\\') common = 3;  // "C:\"
+  return common;
+}
+
+// Position just past the next backslash (double-byte aware), or the end.
+std::size_t NextComponent(std::string_view path, std::size_t pos, const CodePage& codePage) {
+  while (pos < path.size()) {
+    unsigned char c = static_cast<unsigned char>(path[pos]);
+    if (codePage.IsLeadByte(c)) {
+      pos += 2;
+      continue;
+    }
+    ++pos;
+    if (c == '\\') return pos;
+  }
+  return path.size();
+}
+
+}  // namespace
+
+std::optional<std::string> RelativeFolderPath(std::string_view fromFolder, std::string_view toFolder,
+                                              const CodePage& codePage) {
+  std::size_t common = CommonPrefix(fromFolder, toFolder, codePage);
+  if (common == 0) return std::nullopt;
+
+  std::string_view from = fromFolder.substr(common);
+  std::string_view to = toFolder.substr(common);
+  if (!from.empty() && from.front() == '\\') from.remove_prefix(1);
+
+  // One ".." for each component of the source folder below the common part.
+  std::string result;
+  for (std::size_t pos = 0; pos < from.size();) {
+    pos = NextComponent(from, pos, codePage);
+    result += pos < from.size() ? "..\\" : "..";
+  }
+  if (result.empty()) result = ".";
+  if (!to.empty()) {
+    if (to.front() != '\\') result += '\\';
+    result += to;
+  }
+  return result;
+}
+
+}  // namespace km4

@@ -1,0 +1,174 @@
+#include "scenery.h"
+
+#include <algorithm>
+
+#include "folder_path.h"
+#include "registry_lookups.h"
+
+namespace km4 {
+
+namespace {
+
+constexpr std::string_view kSceneryCfg = "scenery.cfg";
+constexpr std::string_view kNewSceneryCfg = "NewScenery.CFG";
+// The longest name the store puts beside scenery.cfg: NewScenery.CFG, and the
+// backup and the save's temporary file, which are as long.
+constexpr std::size_t kLongestNameBeside = kNewSceneryCfg.size();
+constexpr std::string_view kBglPattern = "\\*.bgl";
+constexpr std::string_view kSceneryFolder = "\\Scenery";
+
+std::string Join(std::string_view folder, std::string_view name) {
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  path.append(folder).append("\\").append(name);
+  return path;
+}
+
+}  // namespace
+
+bool HasBglFiles(FileSystem& files, const std::string& folder) {
+  return files.AnyMatch(folder + std::string(kBglPattern));
+}
+
+// The folders one command works from, checked to fit the ANSI API's paths.
+struct SceneryUnit::Folders {
+  std::string simulator;     // the folder box's text, trailing backslashes removed
+  std::string sceneryCfg;    // the simulator's scenery.cfg
+  std::string addon;         // AddonPath as kept by the main window
+  std::string addonTrimmed;  // AddonPath without any trailing backslash
+  bool addonInSimulator = false;
+};
+
+std::optional<SceneryUnit::Folders> SceneryUnit::Prepare(const FolderInputs& inputs) {
+  const CodePage& codePage = platform_.codePage;
+  Folders f;
+  f.simulator = CopyFolderPath(inputs.simulatorFolder, codePage);
+  f.sceneryCfg = Join(f.simulator, kSceneryCfg);
+  f.addon = inputs.addonPath;
+  f.addonTrimmed = inputs.addonPath;
+  TrimFolderPath(f.addonTrimmed, codePage);
+
+  // Refuse what the Windows ANSI API would cut, before anything is read or written.
+  std::size_t longestRow = 0;
+  for (const CatalogueRow& row : profile_.catalogue) longestRow = std::max(longestRow, row.folder.size());
+  const std::string* tooLong = nullptr;
+  if (f.simulator.size() + 1 + kLongestNameBeside > kMaxPathLength)
+    tooLong = &inputs.simulatorFolder;
+  else if (f.addonTrimmed.size() + 1 + longestRow + kSceneryFolder.size() + kBglPattern.size() > kMaxPathLength)
+    tooLong = &inputs.addonPath;
+  if (tooLong) {
+    ShowMessage(platform_.boxes, platform_.language, texts::kPathTooLong, {codePage.ToUtf8(*tooLong)});
+    return std::nullopt;
+  }
+
+  f.addonInSimulator = EqualIgnoringAsciiCase(CopyFolderPath(f.addon, codePage), f.simulator, codePage);
+  return f;
+}
+
+std::string SceneryUnit::InstalledFolder(const Folders& f, const CatalogueRow& row) const {
+  return Join(f.addonTrimmed, row.folder) + std::string(kSceneryFolder);
+}
+
+std::string SceneryUnit::LocalPath(const Folders& f, const CatalogueRow& row) const {
+  if (f.addonInSimulator) return std::string(row.folder);
+  std::string absolute = Join(f.addonTrimmed, row.folder);
+  // Another drive: only an absolute path reaches it.
+  if (!EqualIgnoringAsciiCase(std::string_view(f.addon).substr(0, 2),
+                              std::string_view(f.simulator).substr(0, 2), platform_.codePage))
+    return absolute;
+  // Two folders with no common root (two network shares) have no relative path either.
+  return platform_.files.RelativePath(f.simulator, absolute).value_or(absolute);
+}
+
+SceneryUnit::SceneryUnit(const ToolProfile& profile, Platform& platform)
+    : profile_(profile), platform_(platform), entries_(profile.catalogue.size()) {
+  request_.entries = entries_;
+}
+
+bool SceneryUnit::ScnAdd(const FolderInputs& inputs) {
+  std::optional<Folders> f = Prepare(inputs);
+  if (!f) return false;
+  if (!FileExists(platform_.files, f->sceneryCfg)) {
+    ShowMessage(platform_.boxes, platform_.language, texts::kSceneryCfgMissing);
+    return false;
+  }
+
+  bool anyInstalled = false;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const CatalogueRow& row = profile_.catalogue[i];
+    A_DATA& entry = entries_[i];
+    entry.selected = HasBglFiles(platform_.files, InstalledFolder(*f, row));
+    anyInstalled = anyInstalled || entry.selected;
+    entry.title = row.title;
+    entry.active = "TRUE";
+    entry.local = LocalPath(*f, row);
+  }
+  if (!anyInstalled) {
+    ShowMessage(platform_.boxes, platform_.language, texts::kNothingToRegister);
+    return true;
+  }
+
+  request_.path = f->sceneryCfg;
+  request_.entries = entries_;
+  StoreContext store = platform_.Store();
+  if (!MarkRegistered(store, request_)) return false;
+  // Listed and no longer installed: deleted; installed and not listed: appended.
+  for (A_DATA& entry : entries_) {
+    bool installed = entry.selected;
+    entry.selected = installed && !entry.registered;
+    entry.remove = !installed && entry.registered;
+  }
+  if (!RemoveAreas(store, request_, true)) return false;
+  return AppendAreas(store, request_);
+}
+
+bool SceneryUnit::ScnDel(const FolderInputs& inputs) {
+  std::optional<Folders> f = Prepare(inputs);
+  if (!f) return false;
+  if (!FileExists(platform_.files, f->sceneryCfg)) {
+    ShowMessage(platform_.boxes, platform_.language, texts::kSceneryCfgMissing);
+    return false;
+  }
+
+  for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].local = LocalPath(*f, profile_.catalogue[i]);
+  request_.path = f->sceneryCfg;
+  request_.entries = entries_;
+  StoreContext store = platform_.Store();
+  if (!MarkRegistered(store, request_)) return false;
+  for (A_DATA& entry : entries_) entry.remove = entry.registered;
+
+  // The areas other volumes share are kept if the user says so, but only asked
+  // about while they are listed and installed.
+  auto keepIfWanted = [&](int row, const Message& question, auto&& alsoRequired) {
+    if (row < 0) return;
+    A_DATA& entry = entries_[static_cast<std::size_t>(row)];
+    if (!entry.remove) return;
+    if (!HasBglFiles(platform_.files, InstalledFolder(*f, profile_.catalogue[static_cast<std::size_t>(row)])))
+      return;
+    if (!alsoRequired()) return;
+    if (ShowMessage(platform_.boxes, platform_.language, question) == kIdYes) entry.remove = false;
+  };
+  keepIfWanted(profile_.afcad2Row, texts::kKeepAfcad2Question, [] { return true; });
+  keepIfWanted(profile_.orvaneRow, texts::kKeepOrvaneQuestion,
+               [&] { return PredecessorHasOrvane(platform_.registry, profile_.orvaneValueName); });
+
+  return RemoveAreas(store, request_, true);
+}
+
+bool SceneryUnit::CopyNewSceneryCfg(const FolderInputs& inputs) {
+  std::string simulator = CopyFolderPath(inputs.simulatorFolder, platform_.codePage);
+  std::string from = Join(simulator, kSceneryCfg);
+  std::string to = Join(simulator, kNewSceneryCfg);
+  if (!FileExists(platform_.files, from)) return true;
+  try {
+    platform_.files.Copy(from, to);
+  } catch (const FileError& error) {
+    const CodePage& codePage = platform_.codePage;
+    ShowMessage(platform_.boxes, platform_.language, texts::kCopyFailed,
+                {codePage.ToUtf8(from), codePage.ToUtf8(to), error.reason()});
+    return false;
+  }
+  return true;
+}
+
+}  // namespace km4

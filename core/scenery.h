@@ -2,6 +2,7 @@
 // whole run, and the register and delete procedures built on the store.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,20 @@ class SceneryUnit {
   // Deletes the listed areas, asking whether to keep the shared AFCAD2 and terrain
   // areas. False: stopped, after its message.
   bool ScnDel(const FolderInputs& folders);
-  // Copies scenery.cfg to NewScenery.CFG beside it; reports nothing.
-  void CopyNewSceneryCfg(const FolderInputs& folders);
+  // Copies scenery.cfg to NewScenery.CFG beside it, which FS2004 would otherwise put
+  // back in its place at its next start. False: the copy failed, after its message.
+  bool CopyNewSceneryCfg(const FolderInputs& folders);
 
   const ToolProfile& profile() const { return profile_; }
   S_DATA& request() { return request_; }
   std::vector<A_DATA>& entries() { return entries_; }
 
  private:
+  struct Folders;
+  std::optional<Folders> Prepare(const FolderInputs& inputs);
+  std::string InstalledFolder(const Folders& folders, const CatalogueRow& row) const;
+  std::string LocalPath(const Folders& folders, const CatalogueRow& row) const;
+
   const ToolProfile& profile_;
   Platform& platform_;
   S_DATA request_;

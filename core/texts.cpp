@@ -118,6 +118,12 @@ const Message kPathTooLong{
     {"The folder is too long for a Windows path:\n%s\nThe process will be stopped.",
      "フォルダのパスが長すぎます。\n%s\n処理を中止します。"},
     kStop, kMbIconError};
+const Message kCopyFailed{
+    {"\"%s\" could not be copied to \"%s\".\n%s\nThe scenery library was changed, but FS2004 may "
+     "put the old one back from \"NewScenery.CFG\" at its next start.",
+     "\"%s\" を \"%s\" にコピーできませんでした。\n%s\nシーナリーライブラリは変更されましたが、"
+     "FS2004 の次回起動時に \"NewScenery.CFG\" から元の内容に戻される可能性があります。"},
+    kError, kMbIconError};
 const Text kRegistryBadType{"Invalid data type for '%s'", "'%s' のデータ型が正しくありません"};
 const Text kFolderPickerPromptFs2004{"Please set up an installation place of FS2004.",
                                      "FS2004 翼の創世紀のインストール先フォルダを選択して下さい。"};
@@ -125,11 +131,11 @@ const Text kFolderPickerPromptFs2002{"Please set up an installation place of FS2
                                      "FS2002のインストール先フォルダを選択して下さい。"};
 
 namespace {
-constexpr std::array<const Message*, 20> kAll{
+constexpr std::array<const Message*, 21> kAll{
     &kReadOnlyQuestion, &kSceneryCfgMissing, &kNothingToRegister, &kKeepAfcad2Question,
     &kKeepOrvaneQuestion, &kAddonMissing, &kCloseWhileBusy, &kSecondCopy, &kRegisterQuestion,
     &kRegisterDone, &kDeleteQuestion, &kDeleteDone, &kLoadFailed, &kSaveFailed, &kBadLayer,
-    &kDamagedFile, &kBackupFailed, &kAttributesFailed, &kNoFreeAreaNumber, &kPathTooLong};
+    &kDamagedFile, &kBackupFailed, &kAttributesFailed, &kNoFreeAreaNumber, &kPathTooLong, &kCopyFailed};
 }  // namespace
 const std::span<const Message* const> kAllMessages{kAll};
 

@@ -64,7 +64,8 @@ extern const Message kDamagedFile;           // %s: file
 extern const Message kBackupFailed;          // %s: backup file, %s: system reason
 extern const Message kAttributesFailed;      // %s: file, %s: system reason
 extern const Message kNoFreeAreaNumber;      // %s: titles not added, one a line
-extern const Message kPathTooLong;           // %s: the path that does not fit
+extern const Message kPathTooLong;           // %s: the folder that does not fit
+extern const Message kCopyFailed;            // %s: source, %s: target, %s: system reason
 extern const Text kRegistryBadType;          // %s: value name; a general error's text
 extern const Text kFolderPickerPromptFs2004;
 extern const Text kFolderPickerPromptFs2002;

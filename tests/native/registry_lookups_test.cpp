@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "memory_registry.h"
+#include "registry_lookups.h"
+
+namespace km4 {
+namespace {
+
+using testing::MemoryRegistry;
+
+const std::string kFs9Key = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
+const std::string kFs8Key = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\8.0";
+
+TEST(RegistryLookups, TextValues) {
+  struct Case {
+    const char* name;
+    RegistryValue value;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"plain", {kRegSz, std::string("C:\\FS9\0", 7)}, "C:\\FS9"},
+      {"trailing backslash kept", {kRegSz, std::string("C:\\FS9\\\0", 8)}, "C:\\FS9\\"},
+      {"expand string unexpanded", {kRegExpandSz, std::string("%ProgramFiles%\\FS9\0", 19)},
+       "%ProgramFiles%\\FS9"},
+      {"cut at the first NUL", {kRegSz, std::string("C:\\A\0C:\\B\0", 10)}, "C:\\A"},
+      {"no terminating NUL", {kRegSz, "C:\\FS9"}, "C:\\FS9"},
+      {"empty data of any type", {kRegDword, ""}, ""},
+      {"Shift-JIS bytes as stored", {kRegSz, std::string("C:\\\x95\x5C\0", 6)}, "C:\\\x95\x5C"},
+  };
+  for (const Case& c : cases) {
+    MemoryRegistry registry;
+    registry.SetValue(kFs9Key, "EXE Path", c.value);
+    std::string out = "previous";
+    ASSERT_TRUE(GetSimulatorPath(registry, Language::English, out, 0)) << c.name;
+    EXPECT_EQ(out, c.expected) << c.name;
+  }
+}
+
+TEST(RegistryLookups, MissingKeyLeavesTheTextAndMissingValueEmptiesIt) {
+  MemoryRegistry registry;
+  std::string out = "previous";
+  EXPECT_FALSE(GetSimulatorPath(registry, Language::English, out, 0));
+  EXPECT_FALSE(GetAddonPath(registry, Language::English, out));
+  EXPECT_EQ(out, "previous");
+
+  registry.AddKey(kFs9Key);
+  registry.AddKey(std::string(kAddonKey));
+  EXPECT_TRUE(GetSimulatorPath(registry, Language::English, out, 0));
+  EXPECT_EQ(out, "");
+  out = "previous";
+  EXPECT_TRUE(GetAddonPath(registry, Language::English, out));
+  EXPECT_EQ(out, "");
+}
+
+TEST(RegistryLookups, VersionIndexChoosesTheSimulatorKey) {
+  MemoryRegistry registry;
+  registry.SetString(kFs9Key, "EXE Path", "C:\\FS9");
+  registry.SetString(kFs8Key, "EXE Path", "C:\\FS8");
+  std::string out;
+  ASSERT_TRUE(GetSimulatorPath(registry, Language::English, out, 1));
+  EXPECT_EQ(out, "C:\\FS8");
+  ASSERT_TRUE(GetSimulatorPath(registry, Language::English, out, 0));
+  EXPECT_EQ(out, "C:\\FS9");
+}
+
+TEST(RegistryLookups, NonTextValueRaisesTheRegistryError) {
+  MemoryRegistry registry;
+  registry.SetValue(kFs9Key, "EXE Path", {kRegDword, std::string("\x2A\0\0\0", 4)});
+  registry.SetValue(std::string(kAddonKey), "Path", {kRegBinary, "\x01"});
+  std::string out = "previous";
+  try {
+    GetSimulatorPath(registry, Language::English, out, 0);
+    FAIL() << "no error";
+  } catch (const RegistryError& error) {
+    EXPECT_STREQ(error.what(), "Invalid data type for 'EXE Path'");
+  }
+  EXPECT_EQ(out, "previous");
+  try {
+    GetAddonPath(registry, Language::Japanese, out);
+    FAIL() << "no error";
+  } catch (const RegistryError& error) {
+    EXPECT_STREQ(error.what(), "'Path' のデータ型が正しくありません");
+  }
+}
+
+TEST(RegistryLookups, PredecessorValueIsTestedForPresenceOnly) {
+  const std::string key(kPredecessorKey);
+  {
+    MemoryRegistry registry;
+    EXPECT_FALSE(PredecessorHasOrvane(registry, "Orvane2004")) << "no key";
+    registry.AddKey(key);
+    EXPECT_FALSE(PredecessorHasOrvane(registry, "Orvane2004")) << "key without the value";
+  }
+  for (RegistryValue value : {RegistryValue{kRegSz, ""}, RegistryValue{kRegDword, std::string("\0\0\0\0", 4)},
+                              RegistryValue{kRegBinary, "x"}}) {
+    MemoryRegistry registry;
+    registry.SetValue(key, "Orvane2004", value);
+    EXPECT_TRUE(PredecessorHasOrvane(registry, "Orvane2004"));
+    // Each simulator looks for its own value only.
+    EXPECT_FALSE(PredecessorHasOrvane(registry, "Orvane2002"));
+  }
+}
+
+}  // namespace
+}  // namespace km4

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include "setup_fixture.h"
+
+namespace km4 {
+namespace {
+
+using testing::Area;
+using testing::CfgBytes;
+using testing::CfgSection;
+using testing::DefaultLibrary;
+using testing::MemoryFileSystem;
+using testing::NewArea;
+using testing::ShownBox;
+using Op = MemoryFileSystem::Op;
+
+const ShownBox kMissingCfgBox{"There are no \"scenery.cfg\".\nThe process will be stopped.", "Error", kMbIconError};
+
+class Fs2004Scenery : public testing::SetupFixture {};
+
+TEST_F(Fs2004Scenery, RegisterAppendsEveryInstalledAreaThenDeleteGivesTheOriginalBack) {
+  const std::string original = CfgBytes(DefaultLibrary());
+  files.AddFile("C:\\Sim\\scenery.cfg", original);
+  InstallAll();
+
+  ASSERT_TRUE(unit.ScnAdd(folders));
+  EXPECT_TRUE(boxes.shown.empty());
+  std::vector<CfgSection> expected = DefaultLibrary();
+  for (int row = 0; row < 9; ++row)
+    expected.push_back(NewArea(6 + row, Title(row), "D:\\Addon\\" + Folder(row), 6 + row));
+  EXPECT_EQ(Cfg(), CfgBytes(expected));
+  EXPECT_EQ(files.Content("C:\\Sim\\scenery.HVS_BAK"), original);
+  EXPECT_EQ(files.Calls(Op::Replace), 9) << "one save per appended area";
+
+  ASSERT_TRUE(unit.CopyNewSceneryCfg(folders));
+  EXPECT_EQ(files.Content("C:\\Sim\\NewScenery.CFG"), Cfg());
+
+  // Keep neither shared area: both are asked about while listed and installed.
+  registry.AddKey("Software\\Halvora Soft\\Kumonami3");
+  registry.SetString("Software\\Halvora Soft\\Kumonami3", "Orvane2004", "");
+  boxes.answers = {kIdNo, kIdNo};
+  ASSERT_TRUE(unit.ScnDel(folders));
+  EXPECT_EQ(Cfg(), original);
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[0].text,
+            "Do you save the scenery area \"Halvora Soft - AFCAD2\"?\n(If you keep using other \"Kumonami\" "
+            "series,you have to choose \"Yes\".)");
+  EXPECT_EQ(boxes.shown[1].text,
+            "Do you save the scenery area \"Halvora Soft - OrvaneShoto Terrain\"?\n(If you keep using "
+            "\"Kumonami Vol.3\",you have to choose \"Yes\".)");
+  for (const ShownBox& box : boxes.shown) {
+    EXPECT_EQ(box.caption, "Question");
+    EXPECT_EQ(box.flags, kMbIconQuestion | kMbYesNo);
+  }
+}
+
+TEST_F(Fs2004Scenery, RegisterFollowsTheDecisionTable) {
+  // RJTT listed and installed (switched off by the user), RJFF listed but gone,
+  // RJTO installed but not listed, the rest neither.
+  std::vector<CfgSection> before = DefaultLibrary();
+  before.push_back(Area(6, Title(5), "D:\\Addon\\" + Folder(5), 6));           // RJFF
+  before.push_back(Area(7, Title(6), "d:\\addon\\" + Folder(6), 7, "FALSE"));  // RJTT, other case
+  files.AddFile("C:\\Sim\\scenery.cfg", CfgBytes(before));
+  Install(6);
+  Install(3);
+
+  ASSERT_TRUE(unit.ScnAdd(folders));
+  std::vector<CfgSection> expected = DefaultLibrary();
+  expected.push_back(Area(7, Title(6), "d:\\addon\\" + Folder(6), 6, "FALSE"));  // lowered, still off
+  expected.push_back(NewArea(8, Title(3), "D:\\Addon\\" + Folder(3), 7));
+  EXPECT_EQ(Cfg(), CfgBytes(expected));
+  EXPECT_TRUE(boxes.shown.empty());
+
+  const std::vector<A_DATA>& e = unit.entries();
+  EXPECT_TRUE(e[3].selected && !e[3].remove && !e[3].registered);
+  EXPECT_TRUE(!e[5].selected && e[5].remove && e[5].registered);
+  EXPECT_TRUE(!e[6].selected && !e[6].remove && e[6].registered);
+  EXPECT_TRUE(!e[0].selected && !e[0].remove && !e[0].registered);
+}
+
+TEST_F(Fs2004Scenery, SecondRegisterChangesNothingButRefreshesTheBackup) {
+  files.AddFile("C:\\Sim\\scenery.cfg", CfgBytes(DefaultLibrary()));
+  InstallAll();
+  ASSERT_TRUE(unit.ScnAdd(folders));
+  const std::string afterFirst = Cfg();
+  ASSERT_TRUE(unit.ScnAdd(folders));
+  EXPECT_EQ(Cfg(), afterFirst);
+  EXPECT_EQ(files.Content("C:\\Sim\\scenery.HVS_BAK"), afterFirst);
+}
+
+TEST_F(Fs2004Scenery, NothingInstalledWarnsAndTouchesNoFile) {
+  const std::string original = "; hand-made\n[General]\nTitle=FS9\n";
+  files.AddFile("C:\\Sim\\scenery.cfg", original, kAttrReadOnly);
+  ASSERT_TRUE(unit.ScnAdd(folders));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0],
+            (ShownBox{"There are no scerery to register the scenery library.", "Warning", kMbIconWarning}));
+  EXPECT_EQ(Cfg(), original);
+  EXPECT_EQ(files.Calls(Op::Read), 0);
+  EXPECT_EQ(files.Calls(Op::Replace), 0);
+  EXPECT_EQ(files.Calls(Op::Copy), 0);
+}
+
+TEST_F(Fs2004Scenery, MissingSceneryCfgStopsBothCommands) {
+  InstallAll();
+  files.AddFolder("C:\\Sim\\scenery.cfg");  // a folder of that name is no file
+  EXPECT_FALSE(unit.ScnAdd(folders));
+  EXPECT_FALSE(unit.ScnDel(folders));
+  EXPECT_EQ(boxes.shown, (std::vector<ShownBox>{kMissingCfgBox, kMissingCfgBox}));
+
+  platform.language = Language::Japanese;
+  boxes.shown.clear();
+  EXPECT_FALSE(unit.ScnAdd(folders));
+  EXPECT_EQ(boxes.shown, (std::vector<ShownBox>{
+                             {"scenery.cfg が存在しません。\n処理を中止します。", "中止", kMbIconError}}));
+}
+
+TEST_F(Fs2004Scenery, ReadOnlyAnsweredNoChangesNothing) {
+  const std::string original = CfgBytes(DefaultLibrary());
+  files.AddFile("C:\\Sim\\scenery.cfg", original, kAttrReadOnly | kAttrArchive);
+  InstallAll();
+  boxes.answers = {kIdNo};
+  EXPECT_FALSE(unit.ScnAdd(folders));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], (ShownBox{"This is read only file.May I update?\nC:\\Sim\\scenery.cfg", "Question",
+                                      kMbIconQuestion | kMbYesNo}));
+  EXPECT_EQ(Cfg(), original);
+  EXPECT_EQ(files.Attributes("C:\\Sim\\scenery.cfg"), kAttrReadOnly | kAttrArchive);
+  EXPECT_FALSE(files.Content("C:\\Sim\\scenery.HVS_BAK").has_value());
+}
+
+TEST_F(Fs2004Scenery, DeleteAsksAboutSharedAreasOnlyWhenListedInstalledAndUsed) {
+  struct Case {
+    const char* name;
+    bool listed, installed, predecessor;
+    bool afcadAsked, orvaneAsked;
+  };
+  const Case cases[] = {
+      {"all three", true, true, true, true, true},
+      {"no predecessor", true, true, false, true, false},
+      {"not installed", true, false, true, false, false},
+      {"not listed", false, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs(codePage_);
+    testing::ScriptedMessageBoxes answers;
+    testing::MemoryRegistry reg;
+    Platform p{fs, answers, reg, codePage_, Language::English};
+    SceneryUnit tool(kFs2004Tool, p);
+    std::vector<CfgSection> cfg = DefaultLibrary();
+    if (c.listed) {
+      cfg.push_back(Area(6, Title(0), "D:\\Addon\\" + Folder(0), 6));
+      cfg.push_back(Area(7, Title(1), "D:\\Addon\\" + Folder(1), 7));
+    }
+    fs.AddFile("C:\\Sim\\scenery.cfg", CfgBytes(cfg));
+    if (c.installed)
+      for (int row : {0, 1}) fs.AddFile("D:\\Addon\\" + Folder(row) + "\\Scenery\\a.bgl", "");
+    if (c.predecessor) reg.SetString("Software\\Halvora Soft\\Kumonami3", "Orvane2004", "1");
+    // Keep both when asked.
+    if (c.afcadAsked) answers.answers.push_back(kIdYes);
+    if (c.orvaneAsked) answers.answers.push_back(kIdYes);
+
+    ASSERT_TRUE(tool.ScnDel(folders));
+    EXPECT_EQ(answers.shown.size(), static_cast<std::size_t>(c.afcadAsked + c.orvaneAsked));
+    if (c.afcadAsked) EXPECT_NE(answers.shown[0].text.find("AFCAD2"), std::string::npos);
+    // The registry is asked only when the area is listed and installed.
+    EXPECT_EQ(reg.reads, c.listed && c.installed ? 1 : 0);
+    // Kept areas stay; unasked listed ones are deleted.
+    std::string after = *fs.Content("C:\\Sim\\scenery.cfg");
+    EXPECT_EQ(after.find("AFCAD2") != std::string::npos, c.afcadAsked);
+    EXPECT_EQ(after.find("OrvaneShoto") != std::string::npos, c.orvaneAsked);
+  }
+}
+
+TEST_F(Fs2004Scenery, KeptAreaIsLoweredWithTheOthers) {
+  std::vector<CfgSection> cfg = DefaultLibrary();
+  for (int row = 0; row < 9; ++row) cfg.push_back(NewArea(6 + row, Title(row), "D:\\Addon\\" + Folder(row), 6 + row));
+  files.AddFile("C:\\Sim\\scenery.cfg", CfgBytes(cfg));
+  InstallAll();
+  // Keep the AFCAD2 area; without the predecessor the terrain goes unasked.
+  boxes.answers = {kIdYes};
+  ASSERT_TRUE(unit.ScnDel(folders));
+  std::vector<CfgSection> expected = DefaultLibrary();
+  expected.push_back(NewArea(6, Title(0), "D:\\Addon\\" + Folder(0), 6));
+  EXPECT_EQ(Cfg(), CfgBytes(expected));
+
+  // Now with the AFCAD2 area registered last: it drops by eight layers.
+  cfg = DefaultLibrary();
+  for (int row = 1; row < 9; ++row) cfg.push_back(NewArea(5 + row, Title(row), "D:\\Addon\\" + Folder(row), 5 + row));
+  cfg.push_back(NewArea(14, Title(0), "D:\\Addon\\" + Folder(0), 14));
+  files.AddFile("C:\\Sim\\scenery.cfg", CfgBytes(cfg));
+  boxes.answers = {kIdYes};
+  ASSERT_TRUE(unit.ScnDel(folders));
+  expected = DefaultLibrary();
+  expected.push_back(NewArea(14, Title(0), "D:\\Addon\\" + Folder(0), 6));
+  EXPECT_EQ(Cfg(), CfgBytes(expected));
+}
+
+TEST_F(Fs2004Scenery, DeleteWithNothingListedStillAsksReadOnlyAndBacksUp) {
+  const std::string original = CfgBytes(DefaultLibrary());
+  files.AddFile("C:\\Sim\\scenery.cfg", original, kAttrReadOnly);
+  boxes.answers = {kIdYes};
+  ASSERT_TRUE(unit.ScnDel(folders));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].caption, "Question");
+  EXPECT_EQ(files.Attributes("C:\\Sim\\scenery.cfg"), kAttrArchive);
+  EXPECT_EQ(files.Content("C:\\Sim\\scenery.HVS_BAK"), original);
+  EXPECT_EQ(files.Calls(Op::Replace), 0) << "nothing to delete, nothing saved";
+}
+
+TEST_F(Fs2004Scenery, LocalValuesFollowThePathRule) {
+  struct Case {
+    const char* simulator;
+    const char* addon;
+    const char* expected;  // Local of the RJTT row
+  };
+  const Case cases[] = {
+      {"C:\\Sim", "C:\\Sim\\", "Addon Scenery\\Halvora Soft\\RJTT"},
+      {"C:\\Sim\\\\", "c:\\sim", "Addon Scenery\\Halvora Soft\\RJTT"},
+      {"C:\\Sim", "D:\\Addon", "D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"},
+      {"C:\\Sim", "D:\\Addon\\\\", "D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"},
+      {"C:\\Games\\Sim", "C:\\Games\\Addon", "..\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"},
+      {"C:\\Sim", "C:\\Sim\\Addon", ".\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"},
+      {"c:\\games\\sim", "C:\\Games\\Addon", "..\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"},
+      {"\\\\srv\\one\\Sim", "\\\\srv\\two\\Addon", "\\\\srv\\two\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.simulator) + " | " + c.addon);
+    std::string sim = c.simulator;
+    while (sim.size() > 3 && sim.back() == '\\') sim.pop_back();
+    files.AddFile(sim + "\\scenery.cfg", "[General]\r\n\r\n");
+    ASSERT_TRUE(unit.ScnDel({c.simulator, c.addon}));
+    EXPECT_EQ(unit.entries()[6].local, c.expected);
+    EXPECT_EQ(unit.request().path, sim + "\\scenery.cfg");
+  }
+}
+
+TEST_F(Fs2004Scenery, DoubleByteFolderEndingInByte5CIsNotTrimmed) {
+  // "表" is 0x95 0x5C in Shift-JIS: its second byte is no backslash.
+  MemoryFileSystem fs(testing::TestCodePage(932));
+  testing::ScriptedMessageBoxes answers;
+  testing::MemoryRegistry reg;
+  Platform p{fs, answers, reg, testing::TestCodePage(932), Language::English};
+  SceneryUnit tool(kFs2004Tool, p);
+  const std::string sim = "C:\\\x95\x5C";
+  const std::string addon = "D:\\\x83\x5C\\";  // "ソ" and a real trailing backslash
+  fs.AddFile(sim + "\\scenery.cfg", CfgBytes(DefaultLibrary()));
+  fs.AddFile("D:\\\x83\x5C\\" + Folder(6) + "\\Scenery\\a.bgl", "");
+  ASSERT_TRUE(tool.ScnAdd({sim + "\\", addon}));
+  std::vector<CfgSection> expected = DefaultLibrary();
+  expected.push_back(NewArea(6, Title(6), "D:\\\x83\x5C\\" + Folder(6), 6));
+  EXPECT_EQ(fs.Content(sim + "\\scenery.cfg"), CfgBytes(expected));
+}
+
+TEST_F(Fs2004Scenery, FolderTooLongStopsBeforeAnythingIsRead) {
+  InstallAll();
+  const std::string longSim = "C:\\" + std::string(250, 's');
+  const std::string longAddon = "D:\\" + std::string(220, 'a');
+  for (const FolderInputs& in : {FolderInputs{longSim, "D:\\Addon"}, FolderInputs{"C:\\Sim", longAddon}}) {
+    boxes.shown.clear();
+    EXPECT_FALSE(unit.ScnAdd(in));
+    EXPECT_FALSE(unit.ScnDel(in));
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    const std::string& folder = in.simulatorFolder == longSim ? longSim : longAddon;
+    EXPECT_EQ(boxes.shown[0], (ShownBox{"The folder is too long for a Windows path:\n" + folder +
+                                            "\nThe process will be stopped.",
+                                        "Error", kMbIconError}));
+  }
+  EXPECT_EQ(files.Calls(Op::Read), 0);
+  EXPECT_EQ(files.Calls(Op::Replace), 0);
+
+  // The longest folder that fits still works: 259 with "\NewScenery.CFG".
+  const std::string fits = "C:\\" + std::string(259 - 15 - 1 - 3, 'f');
+  files.AddFile(fits + "\\scenery.cfg", CfgBytes(DefaultLibrary()));
+  boxes.shown.clear();
+  EXPECT_TRUE(unit.ScnAdd({fits, "D:\\Addon"}));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(Fs2004Scenery, StoreFailureStopsTheCommand) {
+  std::vector<CfgSection> cfg = DefaultLibrary();
+  cfg.push_back({"Area.006", {"Title=Broken", "Local=Scenery\\Broken", "Layer=six"}});
+  const std::string original = CfgBytes(cfg);
+  files.AddFile("C:\\Sim\\scenery.cfg", original);
+  InstallAll();
+  EXPECT_FALSE(unit.ScnAdd(folders));
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back().flags, kMbIconError);
+  EXPECT_NE(boxes.shown.back().text.find("six"), std::string::npos);
+  EXPECT_EQ(Cfg(), original);
+}
+
+TEST_F(Fs2004Scenery, FailedCopyToNewSceneryCfgIsReported) {
+  files.AddFile("C:\\Sim\\scenery.cfg", CfgBytes(DefaultLibrary()));
+  files.AddFile("C:\\Sim\\NewScenery.CFG", "stale");
+  files.FailOn(Op::Copy, "There is not enough space on the disk.");
+  EXPECT_FALSE(unit.CopyNewSceneryCfg(folders));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0],
+            (ShownBox{"\"C:\\Sim\\scenery.cfg\" could not be copied to \"C:\\Sim\\NewScenery.CFG\".\n"
+                      "There is not enough space on the disk.\nThe scenery library was changed, but FS2004 may "
+                      "put the old one back from \"NewScenery.CFG\" at its next start.",
+                      "Error", kMbIconError}));
+  EXPECT_EQ(files.Content("C:\\Sim\\NewScenery.CFG"), "stale");
+
+  // No scenery.cfg: nothing to copy, nothing to say.
+  boxes.shown.clear();
+  EXPECT_TRUE(unit.CopyNewSceneryCfg({"C:\\Other", "D:\\Addon"}));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+class Fs2002Scenery : public testing::SetupFixture {
+ protected:
+  Fs2002Scenery() : SetupFixture(kFs2002Tool) {}
+};
+
+TEST_F(Fs2002Scenery, RegisterAndDeleteOverItsOwnCatalogue) {
+  const std::string original = CfgBytes(DefaultLibrary());
+  files.AddFile("C:\\Sim\\scenery.cfg", original);
+  InstallAll();
+  ASSERT_TRUE(unit.ScnAdd(folders));
+  std::vector<CfgSection> expected = DefaultLibrary();
+  for (int row = 0; row < 8; ++row)
+    expected.push_back(NewArea(6 + row, Title(row), "D:\\Addon\\" + Folder(row), 6 + row));
+  EXPECT_EQ(Cfg(), CfgBytes(expected));
+  EXPECT_EQ(Title(6), "Halvora Soft - RJTT_GC2");
+
+  // Only the terrain is asked about, and only with FS2002's own predecessor value.
+  registry.SetString("Software\\Halvora Soft\\Kumonami3", "Orvane2004", "");
+  ASSERT_TRUE(unit.ScnDel(folders));
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(Cfg(), original);
+
+  ASSERT_TRUE(unit.ScnAdd(folders));
+  registry.SetString("Software\\Halvora Soft\\Kumonami3", "Orvane2002", "");
+  boxes.answers = {kIdYes};
+  ASSERT_TRUE(unit.ScnDel(folders));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].text.find("OrvaneShoto"), std::string::npos);
+  expected = DefaultLibrary();
+  expected.push_back(NewArea(6, Title(0), "D:\\Addon\\" + Folder(0), 6));
+  EXPECT_EQ(Cfg(), CfgBytes(expected));
+}
+
+}  // namespace
+}  // namespace km4

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "texts.h"
+
+namespace km4 {
+namespace {
+
+int CountPlaceholders(std::string_view text) {
+  int count = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '%' && text[i + 1] == 's') ++count;
+  return count;
+}
+
+bool ValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+TEST(Texts, EveryMessageHasBothLanguagesWithTheSamePlaceholders) {
+  for (const Message* message : texts::kAllMessages) {
+    SCOPED_TRACE(std::string(message->text.english));
+    EXPECT_FALSE(message->text.english.empty());
+    EXPECT_FALSE(message->text.japanese.empty());
+    EXPECT_FALSE(message->caption.english.empty());
+    EXPECT_FALSE(message->caption.japanese.empty());
+    EXPECT_NE(message->text.english, message->text.japanese);
+    EXPECT_EQ(CountPlaceholders(message->text.english), CountPlaceholders(message->text.japanese));
+    EXPECT_TRUE(ValidUtf8(message->text.japanese));
+    EXPECT_TRUE(ValidUtf8(message->caption.japanese));
+  }
+}
+
+TEST(Texts, IconsFollowOnePattern) {
+  // Questions ask Yes or No; every other box has the single button OK.
+  for (const Message* message : texts::kAllMessages) {
+    SCOPED_TRACE(std::string(message->text.english));
+    unsigned icon = message->flags & 0xF0;
+    unsigned buttons = message->flags & 0x0F;
+    ASSERT_TRUE(icon == kMbIconError || icon == kMbIconWarning || icon == kMbIconQuestion ||
+                icon == kMbIconInformation);
+    EXPECT_EQ(buttons, icon == kMbIconQuestion ? kMbYesNo : kMbOk);
+    if (icon == kMbIconQuestion) EXPECT_EQ(message->caption.english, "Question");
+  }
+}
+
+TEST(Texts, FormatFillsPlaceholdersInOrder) {
+  struct Case {
+    std::string_view format;
+    std::initializer_list<std::string_view> args;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"a %s b %s", {"1", "2"}, "a 1 b 2"},
+      {"%s", {"C:\\FS9\\scenery.cfg"}, "C:\\FS9\\scenery.cfg"},
+      {"100%% %s", {"x"}, "100% x"},
+      {"missing %s %s", {"only"}, "missing only "},
+      {"%d stays", {"x"}, "%d stays"},
+      {"trailing %", {}, "trailing %"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatText(c.format, c.args), c.expected) << c.format;
+}
+
+}  // namespace
+}  // namespace km4
