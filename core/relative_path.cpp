@@ -4,12 +4,15 @@ namespace km4 {
 
 namespace {
 
+constexpr std::size_t kMaxPath = 260;
+
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsUnc(std::string_view path) { return path.size() >= 2 && path[0] == '\\' && path[1] == '\\'; }
 
 // Length of the leading path components two paths share, ignoring ASCII case;
-// a drive root keeps its backslash ("C:\"). 0 when they share no root.
+// a drive root keeps its backslash ("C:\"). 0 when they share no root; two UNC
+// paths share one when their servers match.
 std::size_t CommonPrefix(std::string_view a, std::string_view b, const CodePage& codePage) {
   if (IsUnc(a) != IsUnc(b)) return 0;
   std::size_t common = 0;
@@ -27,13 +30,6 @@ std::size_t CommonPrefix(std::string_view a, std::string_view b, const CodePage&
       continue;
     }
     if (FoldAscii(a[i]) != FoldAscii(b[i])) break;
-  }
-  if (IsUnc(a)) {
-    // A share is the root of a UNC path: "\\server\share" must be common.
-    std::size_t slashes = 0;
-    for (std::size_t k = 2; k < common; ++k)
-      if (a[k] == '\\') ++slashes;
-    if (slashes < 1) return 0;
   }
   if (common == 2 && a.size() > 2 && a[1] == ':' && a[2] == '\\') common = 3;  // "C:\"
   return common;
@@ -61,18 +57,21 @@ std::optional<std::string> RelativeFolderPath(std::string_view fromFolder, std::
   if (common == 0) return std::nullopt;
 
   std::string_view from = fromFolder.substr(common);
-  std::string_view to = toFolder.substr(common);
+  // "." stands for the common folder itself only when nothing of the source is left.
+  std::string result = from.empty() ? "." : "";
   if (!from.empty() && from.front() == '\\') from.remove_prefix(1);
 
   // One ".." for each component of the source folder below the common part.
-  std::string result;
   for (std::size_t pos = 0; pos < from.size();) {
     pos = NextComponent(from, pos, codePage);
     result += pos < from.size() ? "..\\" : "..";
   }
-  if (result.empty()) result = ".";
+
+  // The rest of the target, from the backslash before it (a root's included).
+  std::string_view to = toFolder.substr(common);
   if (!to.empty()) {
-    if (to.front() != '\\') result += '\\';
+    if (to.front() != '\\') to = toFolder.substr(common - 1);
+    if (result.size() + to.size() >= kMaxPath) return std::nullopt;
     result += to;
   }
   return result;

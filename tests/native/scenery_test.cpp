@@ -223,7 +223,10 @@ TEST_F(Fs2004Scenery, LocalValuesFollowThePathRule) {
       {"C:\\Games\\Sim", "C:\\Games\\Addon", "..\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"},
       {"C:\\Sim", "C:\\Sim\\Addon", ".\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"},
       {"c:\\games\\sim", "C:\\Games\\Addon", "..\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"},
-      {"\\\\srv\\one\\Sim", "\\\\srv\\two\\Addon", "\\\\srv\\two\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"},
+      {"\\\\srv\\one\\Sim", "\\\\srv\\two\\Addon", "..\\..\\two\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"},
+      // No relative path between two servers: the absolute form.
+      {"\\\\one\\share\\Sim", "\\\\two\\share\\Addon",
+       "\\\\two\\share\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.simulator) + " | " + c.addon);
