@@ -4,6 +4,7 @@
 // never folded and never taken for "=".
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -53,6 +54,7 @@ class IniDocument {
     std::vector<std::string> lines;
   };
 
+  bool IsLead(char byte) const { return leadBytes_[static_cast<unsigned char>(byte)]; }
   std::string Fold(std::string_view text) const;
   // Length of the key of line (bytes before its first "="), or npos without "=".
   std::size_t KeyLength(std::string_view line) const;
@@ -61,7 +63,8 @@ class IniDocument {
   Section* Find(std::string_view name);
   void Reindex();
 
-  const CodePage* codePage_;
+  // The code page's lead bytes, asked once: lookups test every byte of a name.
+  std::array<bool, 256> leadBytes_{};
   std::string path_;
   std::vector<Section> sections_;
   // Folded name -> index of the first section of that name.

@@ -1,0 +1,23 @@
+#include "platform.h"
+
+namespace km4 {
+
+bool FileExists(FileSystem& files, const std::string& path) {
+  const std::optional<std::uint32_t> attributes = files.Attributes(path);
+  return attributes && (*attributes & kAttrDirectory) == 0;
+}
+
+bool IsKnownLeadByte(int codePage, unsigned char byte) {
+  switch (codePage) {
+    case 932:  // Shift-JIS
+      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936:  // GBK
+    case 949:  // Unified Hangul Code
+    case 950:  // Big5
+      return byte >= 0x81 && byte <= 0xFE;
+    default:
+      return false;
+  }
+}
+
+}  // namespace km4
