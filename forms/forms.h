@@ -1,0 +1,193 @@
+// The forms layer: each window is described once, as data, and realised either
+// as real Win32 windows or as headless controls for the tests. Window logic is
+// written against Form and Control only; it never sees a window handle.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform.h"
+#include "texts.h"
+
+namespace km4::forms {
+
+enum class ControlKind {
+  Button,    // push button; event: click
+  Edit,      // single-line edit box; event: change of its text
+  GroupBox,  // framed box with a caption, and the real parent of the controls in it
+  Panel,     // text in a box with a lowered bevel
+};
+
+enum class Border {
+  Single,  // single line, not resizable, only the system menu's close box
+  Dialog,  // dialog frame, not resizable, close box only
+};
+
+struct Bounds {
+  int left, top, width, height;  // client pixels of the parent
+};
+
+// A text as the form is stored with it, and the English text that replaces it
+// when the program shows English. No English text: the stored one stays.
+struct Caption {
+  std::string_view stored;
+  std::optional<std::string_view> english;
+  std::string_view In(Language language) const {
+    return language == Language::English && english ? *english : stored;
+  }
+};
+
+struct ControlSpec {
+  std::string_view name;
+  ControlKind kind;
+  std::string_view parent;  // empty: the form itself; else a group box's name
+  Bounds bounds;
+  int tabOrder;             // within the parent
+  bool tabStop;
+  bool enabled;
+  Caption text;
+  std::string_view onEvent;  // handler name; empty: none
+};
+
+struct FontSpec {
+  std::string_view face;  // UTF-8
+  int height;             // pixels
+  int charset;            // the GDI character set number
+};
+
+// "ＭＳ Ｐゴシック", 12 pixels high, Shift-JIS.
+inline constexpr FontSpec kFormFont{"\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF",
+                                    12, 128};
+
+struct FormSpec {
+  std::string_view className;  // the window class, e.g. "TMainF"
+  Caption caption;
+  int clientWidth;
+  int clientHeight;
+  Border border;
+  bool centred;  // on the screen
+  FontSpec font;
+  std::span<const ControlSpec> controls;
+  // The order in which English texts are set at creation; the empty name stands
+  // for the form's caption. Controls named here need an English text.
+  std::span<const std::string_view> englishOrder;
+  std::string_view onShow;        // empty: none
+  std::string_view onCloseQuery;  // empty: the form may always close
+};
+
+// The description of the named control; throws std::out_of_range when missing.
+const ControlSpec& FindControl(const FormSpec& spec, std::string_view name);
+
+class Control {
+ public:
+  virtual ~Control() = default;
+  virtual const ControlSpec& spec() const = 0;
+  virtual bool Enabled() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  // The text as the user reads it (UTF-8). Setting the text it already has is no
+  // change and raises no change event.
+  virtual std::string Text() const = 0;
+  virtual void SetText(std::string_view utf8) = 0;
+  // Edit boxes: the text as bytes of the system's ANSI code page, the form in
+  // which paths travel. Same rule for an unchanged text.
+  virtual std::string AnsiText() const = 0;
+  virtual void SetAnsiText(std::string_view ansi) = 0;
+};
+
+class Form {
+ public:
+  virtual ~Form() = default;
+  virtual const FormSpec& spec() const = 0;
+  // Throws std::out_of_range for a name the description does not hold.
+  virtual Control& operator[](std::string_view name) = 0;
+  virtual std::string Caption() const = 0;
+  virtual void SetCaption(std::string_view utf8) = 0;
+  // Shows the form modally and returns its modal result; the close box gives
+  // kModalCancel.
+  virtual int ShowModal() = 0;
+  // Sets the modal result, which ends ShowModal.
+  virtual void SetModalResult(int result) = 0;
+};
+
+inline constexpr int kModalOk = 1;
+inline constexpr int kModalCancel = 2;
+
+class Application;
+
+// A form's handlers by name. The layer raises them for the events its
+// description names; an error leaving a handler goes to the general error
+// display and the program goes on.
+class Events {
+ public:
+  explicit Events(Application& application) : application_(application) {}
+  void Bind(std::string_view name, std::function<void()> handler);
+  void BindQuery(std::string_view name, std::function<bool()> handler);
+  bool Has(std::string_view name) const;
+  // Runs the handler named; nothing once the application is ending.
+  void Raise(std::string_view name);
+  // Runs a query handler; true when none is bound. An error counts as a refusal.
+  bool Query(std::string_view name);
+  Application& application() { return application_; }
+
+ private:
+  Application& application_;
+  std::map<std::string, std::function<void()>, std::less<>> handlers_;
+  std::map<std::string, std::function<bool()>, std::less<>> queries_;
+};
+
+// The application object: title, general error display, quit request, the
+// message loop and the factory of forms. Backends supply the platform half.
+class Application {
+ public:
+  explicit Application(MessageBoxes& boxes) : boxes_(boxes) {}
+  virtual ~Application() = default;
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  void SetTitle(std::string title);
+  const std::string& Title() const { return title_; }
+  // The general error display: the error's text with the full-stop rule,
+  // captioned with the title, error icon, OK.
+  void ShowError(std::string_view what);
+  // Quit request: posts a quit message and processes what is pending. No close
+  // request reaches any form.
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  virtual void ProcessMessages() = 0;
+  // Builds the form from its description with the stored texts, all controls as
+  // described, hidden. Throws when a handler the description names is not bound.
+  virtual std::unique_ptr<Form> CreateForm(const FormSpec& spec, Events& events) = 0;
+  // Shows the main form (raising its show event) and serves messages until a quit
+  // request or the main form closes. Returns at once when the application is
+  // already ending.
+  virtual void Run(Form& mainForm) = 0;
+
+ protected:
+  virtual void PostQuit() = 0;
+  virtual void TitleChanged() {}
+  void MarkTerminated() { terminated_ = true; }
+
+ private:
+  MessageBoxes& boxes_;
+  std::string title_;
+  bool terminated_ = false;
+};
+
+// A full stop is added when the text is not empty and its last character sorts
+// after the full stop (letters and digits do; ")" and "'" do not).
+std::string WithFullStop(std::string_view text);
+
+// Sets the English texts in the order the description gives, when language is
+// English; with Japanese the stored texts stay.
+void ApplyLanguage(Form& form, Language language);
+
+// Checks that every handler the description names is bound; throws std::logic_error.
+void CheckHandlers(const FormSpec& spec, const Events& events);
+
+}  // namespace km4::forms

@@ -1,0 +1,120 @@
+// The headless realisation of the forms layer: controls that hold their text and
+// enabled state, events fired by the test as a user would fire them, and a record
+// of the texts set, so the window logic runs in native tests.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms.h"
+
+namespace km4::forms {
+
+class HeadlessForm;
+
+class HeadlessApplication : public Application {
+ public:
+  explicit HeadlessApplication(MessageBoxes& boxes) : Application(boxes) {}
+
+  // Runs while a form is shown modally, as the user acting on it. Leaving it
+  // without a modal result closes the form by its close box.
+  std::function<void(HeadlessForm&)> whileModal;
+  // Runs while the message loop serves the shown main form, as the user acting
+  // on it; Run returns when it returns.
+  std::function<void(HeadlessForm&)> session;
+  // Runs when Run returns, however it ends, before the program tears its forms
+  // down: the state the program ends in.
+  std::function<void(HeadlessForm&)> afterRun;
+
+  // Every caption and control text set after a form was built, in order:
+  // target is the class name, or the class name, a dot and the control name.
+  struct TextSet {
+    std::string target;
+    std::string text;
+    bool operator==(const TextSet&) const = default;
+  };
+  std::vector<TextSet> textLog;
+  int processMessagesCalls = 0;
+  bool quitPosted = false;
+
+  // The forms created, in order of creation.
+  std::vector<HeadlessForm*> forms;
+  HeadlessForm& FormOf(std::string_view className);
+
+  void ProcessMessages() override { ++processMessagesCalls; }
+  std::unique_ptr<Form> CreateForm(const FormSpec& spec, Events& events) override;
+  void Run(Form& mainForm) override;
+
+ protected:
+  void PostQuit() override { quitPosted = true; }
+
+ private:
+  friend class HeadlessForm;
+};
+
+class HeadlessControl : public Control {
+ public:
+  HeadlessControl(HeadlessForm& form, const ControlSpec& spec);
+  const ControlSpec& spec() const override { return spec_; }
+  bool Enabled() const override { return enabled_; }
+  void SetEnabled(bool enabled) override { enabled_ = enabled; }
+  std::string Text() const override { return text_; }
+  void SetText(std::string_view utf8) override;
+  // Headless, ANSI and UTF-8 texts are the same bytes.
+  std::string AnsiText() const override { return text_; }
+  void SetAnsiText(std::string_view ansi) override { SetText(ansi); }
+
+ private:
+  HeadlessForm& form_;
+  const ControlSpec& spec_;
+  bool enabled_;
+  std::string text_;
+};
+
+class HeadlessForm : public Form {
+ public:
+  HeadlessForm(HeadlessApplication& application, const FormSpec& spec, Events& events);
+  ~HeadlessForm() override;
+
+  const FormSpec& spec() const override { return spec_; }
+  Control& operator[](std::string_view name) override;
+  std::string Caption() const override { return caption_; }
+  void SetCaption(std::string_view utf8) override;
+  int ShowModal() override;
+  void SetModalResult(int result) override { modalResult_ = result; }
+
+  // --- the user's actions; each returns false when the user could not do it
+  // Clicks a button: only an enabled one in a shown form.
+  bool Click(std::string_view name);
+  // Replaces an edit box's text, as typing, pasting or deleting does: only an
+  // enabled box in a shown form.
+  bool Type(std::string_view name, std::string_view text);
+  // The title bar's close box: asks the close query; true when the form closed.
+  bool RequestClose();
+
+  // Shows the form (modeless), raising its show event.
+  void Show();
+  bool visible() const { return visible_; }
+  bool closed() const { return closed_; }
+  int modalShows() const { return modalShows_; }
+  HeadlessControl& control(std::string_view name);
+
+ private:
+  friend class HeadlessControl;
+  void Log(std::string target, std::string_view text);
+
+  HeadlessApplication& application_;
+  const FormSpec& spec_;
+  Events& events_;
+  std::string caption_;
+  std::map<std::string, std::unique_ptr<HeadlessControl>, std::less<>> controls_;
+  bool visible_ = false;
+  bool closed_ = false;
+  int modalResult_ = 0;
+  int modalShows_ = 0;
+};
+
+}  // namespace km4::forms

@@ -1,0 +1,49 @@
+// The Win32 realisation of the forms layer: real windows of the standard classes
+// ("Button", "Edit", "Static"), the application window whose caption is the
+// task-bar entry, modal forms, and the message loop.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "forms.h"
+
+namespace km4 {
+
+class Win32Form;
+
+class Win32Application : public forms::Application {
+ public:
+  Win32Application(HINSTANCE instance, MessageBoxes& boxes);
+  ~Win32Application() override;
+
+  void ProcessMessages() override;
+  std::unique_ptr<forms::Form> CreateForm(const forms::FormSpec& spec,
+                                          forms::Events& events) override;
+  void Run(forms::Form& mainForm) override;
+
+  HINSTANCE instance() const { return instance_; }
+  HWND handle() const { return window_; }
+  // The first form created is the main form; nullptr before.
+  HWND MainWindow() const;
+
+  // Internal to the backend.
+  void Dispatch(MSG& message);
+  // Serves messages until done() or the application ends.
+  void ModalLoop(const std::function<bool()>& done);
+  void FormDestroyed(Win32Form* form);
+
+ protected:
+  void PostQuit() override;
+  void TitleChanged() override;
+
+ private:
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+  std::vector<Win32Form*> forms_;
+  Win32Form* mainForm_ = nullptr;
+};
+
+}  // namespace km4

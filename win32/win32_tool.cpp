@@ -1,0 +1,54 @@
+#include "win32_tool.h"
+
+#include <shlobj.h>
+
+#include "win32_text.h"
+
+namespace km4 {
+
+std::string Win32ProgramFolder::ModulePath() {
+  char path[MAX_PATH] = {};
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return std::string(path, length < MAX_PATH ? length : MAX_PATH - 1);
+}
+
+void Win32ProgramFolder::ChangeFolder(const std::string& folder) {
+  SetCurrentDirectoryA(folder.c_str());
+}
+
+bool Win32SingleInstance::CreateAndCheckExisted(std::string_view name) {
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, std::string(name).c_str());
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    if (mutex) CloseHandle(mutex);
+    return true;
+  }
+  // A mutex that could not be created is not looked into: the tool runs anyway.
+  mutex_ = mutex;
+  return false;
+}
+
+void Win32SingleInstance::Release() {
+  if (mutex_) ReleaseMutex(mutex_);
+}
+
+std::string Win32FolderPicker::SelectFolder(std::string_view prompt) {
+  wchar_t displayName[MAX_PATH] = {};
+  std::wstring title = Utf8ToWide(prompt);
+  BROWSEINFOW info{};
+  info.hwndOwner = application_.MainWindow();
+  info.pidlRoot = nullptr;  // the desktop: the whole namespace
+  info.pszDisplayName = displayName;
+  info.lpszTitle = title.c_str();
+  info.ulFlags = BIF_RETURNONLYFSDIRS;
+  // No callback: the dialog opens with nothing preselected.
+  PIDLIST_ABSOLUTE items = SHBrowseForFolderW(&info);
+  char path[MAX_PATH] = {};
+  if (items) {
+    // The path as the system gives it, in its ANSI code page.
+    if (!SHGetPathFromIDListA(items, path)) path[0] = '\0';
+    CoTaskMemFree(items);
+  }
+  return path;
+}
+
+}  // namespace km4

@@ -1,0 +1,40 @@
+// The setup tools' frame on the real system: the program's folder, the named
+// mutex, and the shell's folder dialog.
+#pragma once
+
+#include <windows.h>
+
+#include "setup_frame.h"
+#include "win32_forms.h"
+
+namespace km4 {
+
+class Win32ProgramFolder : public ProgramFolder {
+ public:
+  std::string ModulePath() override;
+  void ChangeFolder(const std::string& folder) override;
+};
+
+class Win32SingleInstance : public SingleInstance {
+ public:
+  Win32SingleInstance() = default;
+  Win32SingleInstance(const Win32SingleInstance&) = delete;
+  Win32SingleInstance& operator=(const Win32SingleInstance&) = delete;
+  // The handle stays open to the end of the process, which closes it.
+  bool CreateAndCheckExisted(std::string_view name) override;
+  void Release() override;
+
+ private:
+  HANDLE mutex_ = nullptr;
+};
+
+class Win32FolderPicker : public FolderPicker {
+ public:
+  explicit Win32FolderPicker(Win32Application& application) : application_(application) {}
+  std::string SelectFolder(std::string_view prompt) override;
+
+ private:
+  Win32Application& application_;
+};
+
+}  // namespace km4
