@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# A demo installation for KM4_FS9.exe, shared by demo.sh and screenshots.sh.
+# Source it, start a Wine environment (scripts/wine-env.sh), then:
+#   demo_install <folder>
+# It fills the running prefix with what FS2004 and the add-on's installer leave
+# behind: their registry keys (in the 32-bit view, as 32-bit installers write
+# them), an FS2004 folder with a default scenery library of about 120 areas, and
+# the add-on's area folders inside it, each with its scenery file.
+# Sets demo_sim (the FS2004 folder, Unix path) and demo_cfg (its scenery.cfg).
+
+demo_sim_dos='C:\Program Files\Microsoft Games\Flight Simulator 9'
+demo_sim=""
+demo_cfg=""
+
+# One [Area.NNN] section; Layer is the area number, as in a fresh library.
+demo_area() {
+  local number=$1 title=$2 local_path=$3 required=$4 extra=${5:-}
+  printf '[Area.%03d]\r\n' "$number"
+  printf 'Title=%s\r\n' "$title"
+  [[ -n $extra ]] && printf '%s\r\n' "$extra"
+  printf 'Local=%s\r\n' "$local_path"
+  printf 'Layer=%d\r\n' "$number"
+  printf 'Active=TRUE\r\n'
+  printf 'Required=%s\r\n' "$required"
+  printf '\r\n'
+}
+
+# FS2004's default library: terrain, base, the 96 "XXYY Base" areas, the world
+# regions, a few cities, the libraries, and "Addon Scenery" last.
+demo_default_library() {
+  local n=0 xx yy entry
+  printf '[General]\r\nTitle=FS9 World Scenery\r\nDescription=FS9 Scenery Data\r\nClean_on_Exit=TRUE\r\n\r\n'
+  demo_area $((++n)) 'Default Terrain' 'Scenery\World' TRUE 'Texture_ID=1'
+  demo_area $((++n)) 'Default Scenery' 'Scenery\BASE' TRUE
+  for xx in 00 01 02 03 04 05 06 07 08 09 10 11; do
+    for yy in 00 01 02 03 04 05 06 07; do
+      demo_area $((++n)) "$xx$yy Base" "Scenery\\$xx$yy" TRUE
+    done
+  done
+  for entry in 'Africa:AFRI' 'Asia:ASIA' 'Australia:AUST' 'Europe East:EURE' 'Europe West:EURW' \
+               'North America Central:NAMC' 'North America East:NAME' 'North America West:NAMW' \
+               'Oceania:OCEN' 'South America:SAME'; do
+    demo_area $((++n)) "${entry%%:*}" "Scenery\\${entry##*:}" FALSE
+  done
+  for entry in Chicago 'Las Vegas' London 'New York' Paris Tokyo; do
+    demo_area $((++n)) "$entry" "Scenery\\Cities\\$entry" FALSE
+  done
+  demo_area $((++n)) 'Global, Generic & Vehicle Libraries' 'Scenery\Generic' TRUE
+  demo_area $((++n)) 'Propeller Objects' 'Scenery\Props' TRUE
+  demo_area $((++n)) 'Addon Scenery' 'Addon Scenery' FALSE
+}
+
+demo_install() {
+  local folder=$1
+  : "${WINEPREFIX:?start the Wine environment first}"
+  demo_sim="$WINEPREFIX/drive_c/Program Files/Microsoft Games/Flight Simulator 9"
+  demo_cfg="$demo_sim/scenery.cfg"
+
+  # A fresh FS2004 folder every time; the prefix itself is kept between runs.
+  rm -rf "$demo_sim"
+  mkdir -p "$demo_sim/Scenery/World/scenery" "$demo_sim/Scenery/BASE/scenery" \
+           "$demo_sim/Addon Scenery/scenery"
+  : > "$demo_sim/fs9.exe"
+  demo_default_library > "$demo_cfg"
+
+  # The add-on installs into the FS2004 folder itself.
+  local area
+  for area in AFCAD2 OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC4 Km4_Vehicles; do
+    mkdir -p "$demo_sim/Addon Scenery/Halvora Soft/$area/Scenery" \
+             "$demo_sim/Addon Scenery/Halvora Soft/$area/texture"
+    printf 'BGL demo file of %s\n' "$area" > "$demo_sim/Addon Scenery/Halvora Soft/$area/Scenery/$area.bgl"
+  done
+
+  wine reg add 'HKLM\Software\Microsoft\Microsoft Games\Flight Simulator\9.0' \
+    /v 'EXE Path' /d "$demo_sim_dos" /f /reg:32 >/dev/null
+  wine reg add 'HKLM\Software\Halvora Soft\Kumonami4' \
+    /v Path /d "$demo_sim_dos\\" /f /reg:32 >/dev/null
+  wine reg delete 'HKLM\Software\Halvora Soft\Kumonami3' /f /reg:32 >/dev/null 2>&1 || true
+
+  # The windows ask for "ＭＳ Ｐゴシック" (MS PGothic), which Wine lacks; its pick for
+  # a Shift-JIS face without Latin letters draws every caption as empty boxes. IPA
+  # PGothic is the free font made to MS PGothic's measures, as a Japanese system has it.
+  local face
+  for face in 'ＭＳ Ｐゴシック' 'MS PGothic'; do
+    LC_ALL=C.UTF-8 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+      /v "$face" /d IPAPGothic /f >/dev/null
+  done
+
+  mkdir -p "$folder"
+  ln -sfn "$demo_sim" "$folder/Flight Simulator 9"
+}

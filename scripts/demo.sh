@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Runs the FS2004 setup tool, KM4_FS9.exe, on a demo installation under Wine.
+#
+#   scripts/demo.sh [--headless]
+#
+# Installs what is missing, builds the 64-bit Windows program, and prepares in
+# build/demo/ a Wine prefix holding FS2004's and the add-on's registry keys, an
+# FS2004 folder ("build/demo/Flight Simulator 9") with a default scenery library
+# of about 120 areas, and the add-on's area folders. Then:
+# - with a display ($DISPLAY reachable, no --headless): opens the tool's window;
+#   use it, close it, and the change to scenery.cfg is shown;
+# - without one: runs the tool on a virtual display, registers the add-on
+#   through the window as a user would (Register, Yes, OK), shows the change to
+#   scenery.cfg and saves a picture of the window to build/demo/screenshot.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+headless=0
+for arg in "$@"; do
+  case $arg in
+    --headless) headless=1 ;;
+    -h | --help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    *) echo "demo.sh: unknown argument $arg (try --help)" >&2; exit 2 ;;
+  esac
+done
+
+scripts/install-deps.sh
+
+user_display=${DISPLAY:-}
+if ((!headless)) && ! { [[ -n $user_display ]] && xdpyinfo -display "$user_display" >/dev/null 2>&1; }; then
+  echo "no display reachable: running headless"
+  headless=1
+fi
+
+# KM4_BUILD_DIR: another build folder of the same preset (default: the preset's own).
+build=${KM4_BUILD_DIR:-$root/build/windows-x64}
+echo "== building KM4_FS9.exe (windows-x64) in $build"
+cmake --preset windows-x64 -B "$build" >/dev/null
+targets=(KM4_FS9)
+((headless)) && targets+=(km4_demo_driver)
+cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
+exe=$build/fs2004_tool/KM4_FS9.exe
+driver=$build/tests/gui/km4_demo_driver.exe
+
+demo=$root/build/demo
+mkdir -p "$demo"
+# shellcheck source=scripts/wine-env.sh
+source scripts/wine-env.sh
+# shellcheck source=scripts/demo-installation.sh
+source scripts/demo-installation.sh
+trap wine_env_stop EXIT
+echo "== preparing the demo installation in $demo"
+# A demo left open earlier holds the prefix's server; the demo prefix is ours to reset.
+{ export WINEPREFIX="$demo/wine"; wineserver -k && wineserver -w; } >/dev/null 2>&1 || true
+wine_env_start "$demo/wine"
+demo_install "$demo"
+cp "$demo_cfg" "$demo/scenery.cfg.before"
+echo "FS2004 folder: $demo/Flight Simulator 9 ($demo_sim_dos)"
+echo "scenery.cfg: $(grep -c '^\[Area\.' "$demo_cfg") areas"
+
+show_change() {
+  echo "== what changed in scenery.cfg"
+  if cmp -s "$demo/scenery.cfg.before" "$demo_cfg"; then
+    echo "(no change)"
+  else
+    diff -u --label 'scenery.cfg before' --label 'scenery.cfg after' \
+      <(tr -d '\r' < "$demo/scenery.cfg.before") <(tr -d '\r' < "$demo_cfg") || true
+  fi
+  local file
+  for file in scenery.HVS_BAK NewScenery.CFG; do
+    [[ -e $demo_sim/$file ]] && echo "$file: $(wc -c < "$demo_sim/$file") bytes beside scenery.cfg"
+  done
+  return 0
+}
+
+if ((!headless)); then
+  # The user's own display and window manager take over from the virtual display.
+  wine_env_stop
+  trap - EXIT
+  export DISPLAY=$user_display
+  wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
+  echo "== KM4_FS9.exe is open on $DISPLAY; close it (Exit) to see what it changed"
+  wine "$exe" || true
+  wineserver -w
+  show_change
+  exit 0
+fi
+
+echo "== registering the add-on through the window (virtual display $DISPLAY)"
+coproc DRIVER { wine "$driver" "$exe" register 2>&1; }
+# Bash drops the coprocess's variables when it ends: keep its pipes and id.
+# shellcheck disable=SC2153 # DRIVER_PID is set by coproc
+driver_pid=$DRIVER_PID
+exec {from_driver}<&"${DRIVER[0]}" {to_driver}>&"${DRIVER[1]}"
+status=1
+while IFS= read -r line <&"$from_driver"; do
+  line=${line%$'\r'}
+  case $line in
+    "shot completed "*)
+      read -r _ _ left top width height <<<"$line"
+      sleep 0.3 # let the box finish painting
+      import -display "$DISPLAY" -window root -crop "${width}x${height}+${left}+${top}" +repage \
+        "$demo/screenshot.png"
+      echo "window and its completion message saved to $demo/screenshot.png"
+      echo >&"$to_driver"
+      ;;
+    "shot "*) echo >&"$to_driver" ;;
+    "box "*) echo "  message ${line#box }" ;;
+    "folder "*) echo "  the window shows the FS2004 folder ${line#folder }" ;;
+    "exit "*) echo "  the tool ended with exit code ${line#exit }"; status=0 ;;
+    "error "*) echo "demo.sh: ${line#error }" >&2 ;;
+    *) [[ -n $line ]] && echo "  $line" ;;
+  esac
+done
+wait "$driver_pid" || status=1
+show_change
+exit "$status"

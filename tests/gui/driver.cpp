@@ -1,0 +1,359 @@
+#include "driver.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <thread>
+
+namespace km4::gui {
+
+namespace {
+
+constexpr Millis kPoll{15};
+// A frozen program must not freeze the test: every cross-process message has a limit.
+constexpr UINT kSendLimitMs = 2000;
+
+struct WindowSearch {
+  DWORD pid;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->pid && IsWindowVisible(window)) search->found.push_back(window);
+  return TRUE;
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM param) {
+  reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> AllChildren(HWND parent) {
+  std::vector<HWND> children;
+  EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+// --- which standard icon a message box shows: its icon control, captured from
+// the screen, against each standard icon drawn here. Both processes draw the
+// same system icons, so a match is exact but for a few edge pixels.
+
+std::vector<std::uint32_t> Pixels(HDC dc, HBITMAP bitmap, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
+  GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+  for (auto& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+std::vector<std::uint32_t> CaptureScreen(const RECT& area) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+  SelectObject(memory, old);
+  auto pixels = Pixels(memory, bitmap, width, height);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+std::vector<std::uint32_t> DrawStandardIcon(LPCSTR which, int width, int height,
+                                            std::uint32_t background) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  // GetDIBits gives 0x00RRGGBB, a COLORREF is 0x00BBGGRR.
+  const COLORREF fill = RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF);
+  HBRUSH brush = CreateSolidBrush(fill);
+  RECT all{0, 0, width, height};
+  FillRect(memory, &all, brush);
+  DeleteObject(brush);
+  DrawIconEx(memory, 0, 0, LoadIconA(nullptr, which), width, height, 0, nullptr, DI_NORMAL);
+  SelectObject(memory, old);
+  auto pixels = Pixels(memory, bitmap, width, height);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+HWND IconControl(HWND box) {
+  for (HWND child : AllChildren(box)) {
+    const auto style = GetWindowLongPtrA(child, GWL_STYLE);
+    if (ClassOf(child) == "Static" && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child))
+      return child;
+  }
+  return nullptr;
+}
+
+Icon IdentifyIcon(HWND control) {
+  const RECT area = ScreenRect(control);
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return Icon::None;
+  const auto shown = CaptureScreen(area);
+  const struct {
+    LPCSTR id;
+    Icon icon;
+  } candidates[] = {{IDI_HAND, Icon::Error},
+                    {IDI_EXCLAMATION, Icon::Warning},
+                    {IDI_QUESTION, Icon::Question},
+                    {IDI_ASTERISK, Icon::Information}};
+  Icon best = Icon::Other;
+  size_t bestDiff = shown.size() / 50 + 1;  // at most 2 % of the pixels may differ
+  for (const auto& c : candidates) {
+    const auto drawn = DrawStandardIcon(c.id, width, height, shown.front());
+    size_t diff = 0;
+    for (size_t i = 0; i < shown.size(); ++i) diff += shown[i] != drawn[i];
+    if (diff < bestDiff) {
+      bestDiff = diff;
+      best = c.icon;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& pred, Millis limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (pred()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+std::string DosPath(const std::string& path) {
+  if (path.empty() || path[0] != '/') return path;
+  using ToDos = WCHAR*(CDECL*)(LPCSTR);
+  auto toDos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+  if (toDos) {
+    if (WCHAR* wide = toDos(path.c_str())) {
+      char buffer[MAX_PATH * 2] = {};
+      WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr);
+      HeapFree(GetProcessHeap(), 0, wide);
+      return buffer;
+    }
+  }
+  std::string dos = "Z:" + path;
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  return dos;
+}
+
+// --- Program
+
+Program::Program(const std::string& exe) {
+  // Started from its own folder, as a double click in Explorer would.
+  const size_t slash = exe.find_last_of('\\');
+  const std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash);
+  std::string commandLine = "\"" + exe + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &info_))
+    throw std::runtime_error("cannot start " + exe + ", error " + std::to_string(GetLastError()));
+}
+
+Program::~Program() {
+  Kill();
+  CloseHandle(info_.hThread);
+  CloseHandle(info_.hProcess);
+}
+
+bool Program::Running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+
+std::optional<DWORD> Program::WaitForExit(Millis limit) {
+  if (WaitForSingleObject(info_.hProcess, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0)
+    return std::nullopt;
+  DWORD code = 0;
+  GetExitCodeProcess(info_.hProcess, &code);
+  return code;
+}
+
+void Program::Kill() {
+  if (info_.hProcess && Running()) {
+    TerminateProcess(info_.hProcess, 99);
+    WaitForSingleObject(info_.hProcess, 5000);
+  }
+}
+
+// --- windows and controls
+
+std::string TextOf(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendLimitMs, &length))
+    return "<no answer>";
+  std::string text(length + 1, '\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                           SMTO_ABORTIFHUNG, kSendLimitMs, &copied))
+    return "<no answer>";
+  text.resize(std::min<size_t>(copied, length));
+  return text;
+}
+
+std::string ClassOf(HWND window) {
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+bool Enabled(HWND window) { return IsWindowEnabled(window) != FALSE; }
+bool Visible(HWND window) { return IsWindowVisible(window) != FALSE; }
+
+RECT ScreenRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+RECT ClientSize(HWND window) {
+  RECT rect{};
+  GetClientRect(window, &rect);
+  return rect;
+}
+
+std::vector<HWND> TopLevelWindows(DWORD pid) {
+  WindowSearch search{pid, {}};
+  EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindTopLevel(DWORD pid, const std::string& caption, const char* className) {
+  for (HWND window : TopLevelWindows(pid)) {
+    if (className && _stricmp(ClassOf(window).c_str(), className) != 0) continue;
+    if (TextOf(window) == caption) return window;
+  }
+  return nullptr;
+}
+
+HWND WaitForTopLevel(DWORD pid, const std::string& caption, const char* className, Millis limit) {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = FindTopLevel(pid, caption, className)) != nullptr; }, limit);
+  return found;
+}
+
+std::vector<HWND> Children(HWND parent, const char* className) {
+  std::vector<HWND> matching;
+  for (HWND child : AllChildren(parent))
+    if (_stricmp(ClassOf(child).c_str(), className) == 0) matching.push_back(child);
+  return matching;
+}
+
+HWND FindChild(HWND parent, const char* className, const std::string& text) {
+  for (HWND child : Children(parent, className))
+    if (TextOf(child) == text) return child;
+  return nullptr;
+}
+
+HWND WaitForChild(HWND parent, const char* className, const std::string& text, Millis limit) {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = FindChild(parent, className, text)) != nullptr; }, limit);
+  return found;
+}
+
+void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+void SetText(HWND edit, const std::string& text) {
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                      kSendLimitMs, &ignored);
+}
+
+void AskToClose(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+// --- message boxes
+
+const char* IconName(Icon icon) {
+  switch (icon) {
+    case Icon::None:
+      return "no icon";
+    case Icon::Error:
+      return "error icon";
+    case Icon::Warning:
+      return "warning icon";
+    case Icon::Question:
+      return "question icon";
+    case Icon::Information:
+      return "information icon";
+    case Icon::Other:
+      return "unknown icon";
+  }
+  return "?";
+}
+
+MessageBoxView ReadMessageBox(HWND box) {
+  MessageBoxView view;
+  view.window = box;
+  view.owner = GetWindow(box, GW_OWNER);
+  view.caption = TextOf(box);
+  if (HWND text = GetDlgItem(box, 0xFFFF)) view.text = TextOf(text);
+  std::vector<std::pair<LONG, int>> buttons;
+  for (HWND button : Children(box, "Button"))
+    if (Visible(button)) buttons.emplace_back(ScreenRect(button).left, GetDlgCtrlID(button));
+  std::sort(buttons.begin(), buttons.end());
+  for (const auto& b : buttons) view.buttons.push_back(b.second);
+  // The box may be shown a moment before it is painted: look again until the icon
+  // is one of the standard ones.
+  HWND control = IconControl(box);
+  DWORD_PTR icon = 0;
+  if (control &&
+      SendMessageTimeoutA(control, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kSendLimitMs, &icon) &&
+      icon) {
+    WaitUntil([&] { return (view.icon = IdentifyIcon(control)) != Icon::Other; }, Millis{1500});
+  }
+  return view;
+}
+
+std::optional<MessageBoxView> WaitForMessageBox(DWORD pid, Millis limit, HWND except) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND window : TopLevelWindows(pid)) {
+          if (window != except && ClassOf(window) == "#32770" && GetDlgItem(window, 0xFFFF)) {
+            found = window;
+            return true;
+          }
+        }
+        return false;
+      },
+      limit);
+  if (!found) return std::nullopt;
+  return ReadMessageBox(found);
+}
+
+bool Answer(const MessageBoxView& box, int buttonId, Millis limit) {
+  HWND button = GetDlgItem(box.window, buttonId);
+  if (!button) return false;
+  Click(button);
+  return WaitUntil([&] { return !IsWindow(box.window) || !IsWindowVisible(box.window); }, limit);
+}
+
+std::string Describe(const MessageBoxView& box) {
+  std::string out;
+  out.append("\"").append(box.caption).append("\" | \"").append(box.text).append("\" | buttons");
+  for (int id : box.buttons) out.append(" ").append(std::to_string(id));
+  out.append(" | ").append(IconName(box.icon));
+  return out;
+}
+
+std::string Describe(const std::optional<MessageBoxView>& box) {
+  return box ? Describe(*box) : std::string("no message box");
+}
+
+}  // namespace km4::gui

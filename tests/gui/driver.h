@@ -1,0 +1,109 @@
+// Drives another process's windows from outside, as a user would: finds its
+// windows and controls, reads their texts and states, clicks, answers message
+// boxes. Everything polls with a time limit, since the other process draws its
+// windows in its own time.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace km4::gui {
+
+using Millis = std::chrono::milliseconds;
+
+// Long enough for a cold Wine start; a warm one takes a tenth of a second.
+inline constexpr Millis kWait{10000};
+
+// Polls pred every 15 ms until it holds or limit has passed.
+bool WaitUntil(const std::function<bool()>& pred, Millis limit = kWait);
+
+// A Windows path for a path this test program was built with: a Unix path (as
+// CMake knows it) becomes the DOS name Wine gives it.
+std::string DosPath(const std::string& path);
+
+// A program started by this test. Only this handle is ever killed: a program
+// still running when the object goes is terminated.
+class Program {
+ public:
+  // Starts exe with its own folder as working folder. Throws std::runtime_error.
+  explicit Program(const std::string& exe);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  DWORD id() const { return info_.dwProcessId; }
+  bool Running() const;
+  // The exit code, or nullopt when it is still running after limit.
+  std::optional<DWORD> WaitForExit(Millis limit = kWait);
+  void Kill();
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+// --- windows and controls
+std::string TextOf(HWND window);  // WM_GETTEXT through SendMessageTimeout
+std::string ClassOf(HWND window);
+bool Enabled(HWND window);
+bool Visible(HWND window);
+RECT ScreenRect(HWND window);
+RECT ClientSize(HWND window);  // left and top are 0
+
+// Visible top-level windows of process pid, in z-order.
+std::vector<HWND> TopLevelWindows(DWORD pid);
+// The visible top-level window of pid with this caption (and class, unless null).
+HWND FindTopLevel(DWORD pid, const std::string& caption, const char* className = nullptr);
+HWND WaitForTopLevel(DWORD pid, const std::string& caption, const char* className = nullptr,
+                     Millis limit = kWait);
+
+// All descendants of parent of class className (case ignored), in z-order.
+std::vector<HWND> Children(HWND parent, const char* className);
+// The descendant of parent with this class and text; null when there is none.
+HWND FindChild(HWND parent, const char* className, const std::string& text);
+HWND WaitForChild(HWND parent, const char* className, const std::string& text,
+                  Millis limit = kWait);
+
+// A click that does not wait for what the click opens.
+void Click(HWND button);
+// Replaces an edit box's text as typing would (the box reports the change).
+void SetText(HWND edit, const std::string& text);
+// The title-bar close button.
+void AskToClose(HWND window);
+
+// --- owner-less message boxes
+enum class Icon { None, Error, Warning, Question, Information, Other };
+const char* IconName(Icon icon);
+
+struct MessageBoxView {
+  HWND window = nullptr;
+  HWND owner = nullptr;
+  std::string caption;
+  std::string text;          // the static control 0xFFFF
+  std::vector<int> buttons;  // ids of the visible buttons, left to right
+  Icon icon = Icon::None;
+};
+
+// Reads a message box that is on the screen.
+MessageBoxView ReadMessageBox(HWND box);
+// The first message box (#32770) of pid that is not `except`; waits for one.
+std::optional<MessageBoxView> WaitForMessageBox(DWORD pid, Millis limit = kWait,
+                                                HWND except = nullptr);
+// Presses the button with this id (IDOK, IDYES, IDNO) and waits for the box to go.
+bool Answer(const MessageBoxView& box, int buttonId, Millis limit = kWait);
+
+// "caption | text | buttons | icon", for failure messages.
+std::string Describe(const MessageBoxView& box);
+std::string Describe(const std::optional<MessageBoxView>& box);
+
+}  // namespace km4::gui
