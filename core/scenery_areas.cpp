@@ -1,0 +1,281 @@
+#include "scenery_areas.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "folder_path.h"
+#include "ini_document.h"
+
+namespace km4 {
+
+namespace {
+
+// A failure that ends an operation: the message to show and its arguments (UTF-8).
+struct StoreFailure {
+  const Message* message;
+  std::vector<std::string> args;
+};
+
+// The one place where a failure becomes a message box. Always false, so that an
+// operation can return its result.
+bool Report(StoreContext& context, const StoreFailure& failure) {
+  // Every message takes at most three arguments; unused ones are never read.
+  std::string_view args[3];
+  for (std::size_t i = 0; i < failure.args.size() && i < 3; ++i) args[i] = failure.args[i];
+  ShowMessage(context.boxes, context.language, *failure.message, {args[0], args[1], args[2]});
+  return false;
+}
+
+IniDocument LoadDocument(StoreContext& context, const std::string& path) {
+  IniDocument document = [&] {
+    try {
+      return IniDocument::Load(context.files, path, context.codePage);
+    } catch (const FileError& error) {
+      throw StoreFailure{&texts::kLoadFailed, {context.codePage.ToUtf8(path), error.reason()}};
+    }
+  }();
+  // Saving would silently drop whatever followed the NUL.
+  if (document.truncatedAtNul())
+    throw StoreFailure{&texts::kDamagedFile, {context.codePage.ToUtf8(path)}};
+  return document;
+}
+
+void SaveDocument(StoreContext& context, const IniDocument& document) {
+  try {
+    document.Save(context.files);
+  } catch (const FileError& error) {
+    throw StoreFailure{&texts::kSaveFailed,
+                       {context.codePage.ToUtf8(document.path()), error.reason()}};
+  }
+}
+
+// "Area." in any ASCII case and three more bytes.
+bool IsAreaSection(std::string_view name) {
+  static constexpr std::string_view kPrefix = "AREA.";
+  if (name.size() != 8) return false;
+  for (std::size_t i = 0; i < kPrefix.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != kPrefix[i]) return false;
+  }
+  return true;
+}
+
+// The decimal number that the three characters after "Area." begin with, if any.
+std::optional<int> AreaNumber(std::string_view name) {
+  std::string_view digits = name.substr(5, 3);
+  int number = 0;
+  std::size_t i = 0;
+  for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '9'; ++i)
+    number = number * 10 + (digits[i] - '0');
+  if (i == 0) return std::nullopt;
+  return number;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseLayer(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::string_view rest = text.substr(i);
+  if (rest.empty()) return std::nullopt;
+
+  std::size_t hexAt = 0;
+  if (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')
+    hexAt = 1;
+  else if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X'))
+    hexAt = 2;
+  if (hexAt != 0) {
+    // Hexadecimal takes all 32 bits: "$FFFFFFFF" is -1.
+    std::string_view digits = rest.substr(hexAt);
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+      int digit = HexDigit(c);
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + static_cast<std::uint64_t>(digit);
+      if (value > 0xFFFFFFFFu) return std::nullopt;
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  }
+
+  bool negative = false;
+  if (rest[0] == '+' || rest[0] == '-') {
+    negative = rest[0] == '-';
+    rest.remove_prefix(1);
+  }
+  if (rest.empty()) return std::nullopt;
+  const std::int64_t limit =
+      negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+               : std::numeric_limits<std::int32_t>::max();
+  std::int64_t value = 0;
+  for (char c : rest) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+namespace {
+
+std::int32_t LayerOf(StoreContext& context, const IniDocument& document,
+                     const std::string& section) {
+  std::string value = document.ReadValue(section, "Layer", "");
+  std::optional<std::int32_t> layer = ParseLayer(value);
+  if (!layer)
+    throw StoreFailure{&texts::kBadLayer,
+                       {context.codePage.ToUtf8(value), context.codePage.ToUtf8(section),
+                        context.codePage.ToUtf8(document.path())}};
+  return *layer;
+}
+
+bool BelongsTo(StoreContext& context, const IniDocument& document, const std::string& section,
+               const A_DATA& entry) {
+  return EqualIgnoringAsciiCase(document.ReadValue(section, "Local", ""), entry.local,
+                                context.codePage);
+}
+
+}  // namespace
+
+bool MarkRegistered(StoreContext& context, S_DATA& request) {
+  try {
+    IniDocument document = LoadDocument(context, request.path);
+    // Nothing changes while the entries are marked, so each area's Local is read once.
+    std::vector<std::string> locals;
+    for (const std::string& name : document.SectionNames())
+      if (IsAreaSection(name)) locals.push_back(document.ReadValue(name, "Local", ""));
+    for (A_DATA& entry : request.entries) {
+      entry.registered = false;
+      for (const std::string& local : locals)
+        if (EqualIgnoringAsciiCase(local, entry.local, context.codePage)) entry.registered = true;
+    }
+    return true;
+  } catch (const StoreFailure& failure) {
+    return Report(context, failure);
+  }
+}
+
+bool AppendAreas(StoreContext& context, S_DATA& request) {
+  std::vector<std::string> notAdded;
+  try {
+    IniDocument document = LoadDocument(context, request.path);
+    for (const A_DATA& entry : request.entries) {
+      if (!entry.selected) continue;
+      bool found = false;
+      int highestNumber = 0;
+      std::int64_t highestLayer = 0;
+      // Sections appended for earlier entries count too.
+      for (const std::string& name : document.SectionNames()) {
+        if (!IsAreaSection(name)) continue;
+        if (std::optional<int> number = AreaNumber(name); number && *number > highestNumber)
+          highestNumber = *number;
+        if (std::int32_t layer = LayerOf(context, document, name); layer > highestLayer)
+          highestLayer = layer;
+        if (BelongsTo(context, document, name, entry)) {
+          document.WriteValue(name, "Active", "TRUE");
+          found = true;
+          break;
+        }
+      }
+      if (!found && highestNumber < 999) {
+        char section[24];
+        std::snprintf(section, sizeof section, "Area.%03d", highestNumber + 1);
+        document.WriteValue(section, "Title", entry.title);
+        document.WriteValue(section, "Local", entry.local);
+        document.WriteValue(section, "Active", entry.active);
+        document.WriteValue(section, "Layer", std::to_string(highestLayer + 1));
+        document.WriteValue(section, "Required", "FALSE");
+        document.WriteValue(section, "Remote", "");
+      } else if (!found) {
+        notAdded.push_back(context.codePage.ToUtf8(entry.title));
+      }
+      // Every selected entry saves, whatever became of it.
+      SaveDocument(context, document);
+    }
+  } catch (const StoreFailure& failure) {
+    return Report(context, failure);
+  }
+  if (notAdded.empty()) return true;
+  std::string titles;
+  for (const std::string& title : notAdded) {
+    if (!titles.empty()) titles += '\n';
+    titles += title;
+  }
+  ShowMessage(context.boxes, context.language, texts::kNoFreeAreaNumber, {titles});
+  return false;
+}
+
+bool RemoveAreas(StoreContext& context, S_DATA& request, bool protect) {
+  if (protect && !ConfirmAndBackup(context, request.path)) return false;
+  try {
+    for (const A_DATA& entry : request.entries) {
+      if (!entry.remove) continue;
+      // A fresh document for each entry sees what the earlier entries saved.
+      IniDocument document = LoadDocument(context, request.path);
+      std::vector<std::string> names = document.SectionNames();
+      std::optional<std::int32_t> removedLayer;
+      for (auto it = names.begin(); it != names.end(); ++it) {
+        if (!IsAreaSection(*it) || !BelongsTo(context, document, *it, entry)) continue;
+        removedLayer = LayerOf(context, document, *it);
+        document.RemoveSection(*it);
+        names.erase(it);
+        break;
+      }
+      if (!removedLayer) continue;
+      // Close the gap; the area numbers stay as they are.
+      for (const std::string& name : names) {
+        if (!IsAreaSection(name)) continue;
+        if (std::int32_t layer = LayerOf(context, document, name); layer > *removedLayer)
+          document.WriteValue(name, "Layer", std::to_string(layer - 1));
+      }
+      SaveDocument(context, document);
+    }
+    return true;
+  } catch (const StoreFailure& failure) {
+    return Report(context, failure);
+  }
+}
+
+bool ConfirmAndBackup(StoreContext& context, const std::string& path) {
+  if (!FileExists(context.files, path)) return false;
+  std::uint32_t attributes = context.files.Attributes(path).value_or(0);
+  if (attributes & kAttrReadOnly) {
+    if (ShowMessage(context.boxes, context.language, texts::kReadOnlyQuestion,
+                    {context.codePage.ToUtf8(path)}) != kIdYes)
+      return false;
+    try {
+      context.files.SetAttributes(path, kAttrArchive);
+    } catch (const FileError& error) {
+      return Report(context,
+                    {&texts::kAttributesFailed, {context.codePage.ToUtf8(path), error.reason()}});
+    }
+  }
+  // If this copy fails, the read-only attribute may already be gone with the
+  // user's consent; the file's bytes are still untouched, which is what counts.
+  std::string backup = BackupPath(path);
+  try {
+    context.files.Copy(path, backup);
+  } catch (const FileError& error) {
+    return Report(context,
+                  {&texts::kBackupFailed, {context.codePage.ToUtf8(backup), error.reason()}});
+  }
+  return true;
+}
+
+std::string BackupPath(const std::string& path) {
+  return path.substr(0, path.size() < 4 ? 0 : path.size() - 4) + ".HVS_BAK";
+}
+
+}  // namespace km4

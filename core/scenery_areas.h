@@ -2,8 +2,11 @@
 // protection and backup step that runs before anything is written.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform.h"
 #include "texts.h"
@@ -56,5 +59,10 @@ bool ConfirmAndBackup(StoreContext& context, const std::string& path);
 
 // The backup name of a path: its last four characters replaced by ".HVS_BAK".
 std::string BackupPath(const std::string& path);
+
+// A "Layer" value converted strictly to a 32-bit integer: blanks in front, then
+// decimal digits with an optional sign or hex after "$", "x" or "0x"; nothing may
+// follow. nullopt when it does not convert.
+std::optional<std::int32_t> ParseLayer(std::string_view text);
 
 }  // namespace km4

@@ -1,0 +1,288 @@
+#include "memory_file_system.h"
+
+#include <stdexcept>
+
+#include "relative_path.h"
+
+namespace km4::testing {
+
+namespace {
+
+// The system's own texts for the failures the fakes produce.
+constexpr const char* kFileNotFound = "The system cannot find the file specified.";
+constexpr const char* kPathNotFound = "The system cannot find the path specified.";
+constexpr const char* kAccessDenied = "Access is denied.";
+constexpr const char* kSharingViolation =
+    "The process cannot access the file because it is being used by another process.";
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Byte offset of the last separator that is not a trail byte; npos when none.
+std::size_t LastSeparator(std::string_view path, const CodePage& codePage) {
+  std::size_t last = std::string_view::npos;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (codePage.IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+      ++i;
+      continue;
+    }
+    if (IsSeparator(path[i])) last = i;
+  }
+  return last;
+}
+
+// The characters of text, a double-byte character being one.
+std::vector<std::string_view> Characters(std::string_view text, const CodePage& codePage) {
+  std::vector<std::string_view> out;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t width =
+        codePage.IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    out.push_back(text.substr(i, width));
+    i += width;
+  }
+  return out;
+}
+
+bool SameCharacter(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() == 1) return FoldAscii(a[0]) == FoldAscii(b[0]);
+  return a == b;
+}
+
+// "*" matches any run of characters, "?" exactly one; letters ignore ASCII case.
+bool WildcardMatch(const std::vector<std::string_view>& pattern, std::size_t p,
+                   const std::vector<std::string_view>& name, std::size_t n) {
+  while (p < pattern.size()) {
+    if (pattern[p] == "*") {
+      while (p < pattern.size() && pattern[p] == "*") ++p;
+      if (p == pattern.size()) return true;
+      for (std::size_t k = n; k <= name.size(); ++k)
+        if (WildcardMatch(pattern, p, name, k)) return true;
+      return false;
+    }
+    if (n == name.size()) return false;
+    if (pattern[p] != "?" && !SameCharacter(pattern[p], name[n])) return false;
+    ++p;
+    ++n;
+  }
+  return n == name.size();
+}
+
+}  // namespace
+
+MemoryFileSystem::MemoryFileSystem(const CodePage& codePage) : codePage_(codePage) {}
+
+// Separators made one kind, ASCII letters upper case (not the trail byte of a
+// double-byte character), trailing separators dropped: "C:\FS9\" is "C:\FS9".
+std::string MemoryFileSystem::Key(const std::string& path) const {
+  std::string key;
+  key.reserve(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    char c = path[i];
+    if (codePage_.IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < path.size()) {
+      key += c;
+      key += path[++i];
+      continue;
+    }
+    key += IsSeparator(c) ? '\\' : FoldAscii(c);
+  }
+  while (!key.empty() && key.back() == '\\' && LastSeparator(key, codePage_) == key.size() - 1)
+    key.pop_back();
+  return key;
+}
+
+void MemoryFileSystem::CountAndMaybeFail(Op op, const std::string& path) {
+  int index = calls_[op]++;
+  auto& planned = failures_[op];
+  for (auto it = planned.begin(); it != planned.end(); ++it) {
+    if (it->first == index) {
+      std::string reason = std::move(it->second);
+      planned.erase(it);
+      throw FileError(path, reason);
+    }
+  }
+}
+
+void MemoryFileSystem::AddFolder(const std::string& path) {
+  // Trailing separators name the same folder.
+  std::string trimmed = path;
+  while (!trimmed.empty() && LastSeparator(trimmed, codePage_) == trimmed.size() - 1)
+    trimmed.pop_back();
+  if (trimmed.empty()) return;
+  std::size_t cut = LastSeparator(trimmed, codePage_);
+  if (cut != std::string::npos && cut > 0) AddFolder(trimmed.substr(0, cut));
+  std::string key = Key(trimmed);
+  auto found = entries_.find(key);
+  if (found != entries_.end()) {
+    if (!found->second.folder) throw std::logic_error("a file is in the way of folder " + path);
+    return;
+  }
+  Entry entry;
+  entry.path = trimmed;
+  entry.folder = true;
+  entry.attributes = kAttrDirectory;
+  entries_.emplace(key, std::move(entry));
+}
+
+void MemoryFileSystem::AddFile(const std::string& path, std::string bytes,
+                               std::uint32_t attributes) {
+  std::size_t cut = LastSeparator(path, codePage_);
+  if (cut != std::string::npos && cut > 0) AddFolder(path.substr(0, cut));
+  std::string key = Key(path);
+  auto found = entries_.find(key);
+  if (found != entries_.end()) {
+    if (found->second.folder) throw std::logic_error("a folder is in the way of file " + path);
+    found->second.bytes = std::move(bytes);
+    found->second.attributes = attributes;
+    return;
+  }
+  Entry entry;
+  entry.path = path;
+  entry.bytes = std::move(bytes);
+  entry.attributes = attributes;
+  entries_.emplace(key, std::move(entry));
+}
+
+void MemoryFileSystem::Remove(const std::string& path) {
+  std::string key = Key(path);
+  std::string below = key + '\\';
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->first == key || it->first.starts_with(below))
+      it = entries_.erase(it);
+    else
+      ++it;
+  }
+}
+
+std::optional<std::string> MemoryFileSystem::Content(const std::string& path) const {
+  auto found = entries_.find(Key(path));
+  if (found == entries_.end() || found->second.folder) return std::nullopt;
+  return found->second.bytes;
+}
+
+std::vector<std::string> MemoryFileSystem::Files() const {
+  std::vector<std::string> out;
+  for (const auto& [key, entry] : entries_)
+    if (!entry.folder) out.push_back(entry.path);
+  return out;
+}
+
+void MemoryFileSystem::HoldOpen(const std::string& path, Hold hold) {
+  auto found = entries_.find(Key(path));
+  if (found == entries_.end() || found->second.folder)
+    throw std::logic_error("no file to hold open: " + path);
+  found->second.hold = hold;
+}
+
+void MemoryFileSystem::FailOn(Op op, std::string reason, int n) {
+  failures_[op].emplace_back(calls_[op] + n, std::move(reason));
+}
+
+int MemoryFileSystem::Calls(Op op) const {
+  auto found = calls_.find(op);
+  return found == calls_.end() ? 0 : found->second;
+}
+
+std::optional<std::uint32_t> MemoryFileSystem::Attributes(const std::string& path) {
+  auto found = entries_.find(Key(path));
+  if (found == entries_.end()) return std::nullopt;
+  return found->second.attributes;
+}
+
+void MemoryFileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
+  CountAndMaybeFail(Op::SetAttributes, path);
+  auto found = entries_.find(Key(path));
+  if (found == entries_.end()) throw FileError(path, kFileNotFound);
+  Entry& entry = found->second;
+  // As SetFileAttributesA: the folder bit is not the caller's to set or clear, and
+  // "normal" stands for no bits at all.
+  std::uint32_t kept = attributes & ~(kAttrDirectory | kAttrNormal);
+  if (entry.folder) kept |= kAttrDirectory;
+  entry.attributes = kept == 0 ? kAttrNormal : kept;
+}
+
+std::string MemoryFileSystem::ReadAll(const std::string& path) {
+  CountAndMaybeFail(Op::Read, path);
+  auto found = entries_.find(Key(path));
+  if (found == entries_.end()) throw FileError(path, kFileNotFound);
+  const Entry& entry = found->second;
+  if (entry.folder) throw FileError(path, kAccessDenied);
+  if (entry.hold == Hold::Writing) throw FileError(path, kSharingViolation);
+  return entry.bytes;
+}
+
+void MemoryFileSystem::ReplaceAll(const std::string& path, std::string_view bytes) {
+  CountAndMaybeFail(Op::Replace, path);
+  auto found = entries_.find(Key(path));
+  if (found != entries_.end()) {
+    Entry& entry = found->second;
+    if (entry.folder || (entry.attributes & kAttrReadOnly)) throw FileError(path, kAccessDenied);
+    if (entry.hold != Hold::None) throw FileError(path, kSharingViolation);
+    entry.bytes.assign(bytes);
+    // The new file takes the old one's place with a new file's attributes.
+    entry.attributes = kAttrArchive;
+    return;
+  }
+  std::size_t cut = LastSeparator(path, codePage_);
+  if (cut != std::string::npos) {
+    auto folder = entries_.find(Key(path.substr(0, cut)));
+    if (folder == entries_.end() || !folder->second.folder) throw FileError(path, kPathNotFound);
+  }
+  Entry entry;
+  entry.path = path;
+  entry.bytes.assign(bytes);
+  entries_.emplace(Key(path), std::move(entry));
+}
+
+void MemoryFileSystem::Copy(const std::string& from, const std::string& to) {
+  CountAndMaybeFail(Op::Copy, from);
+  auto source = entries_.find(Key(from));
+  if (source == entries_.end()) throw FileError(from, kFileNotFound);
+  if (source->second.folder) throw FileError(from, kAccessDenied);
+  if (source->second.hold == Hold::Writing) throw FileError(from, kSharingViolation);
+  auto target = entries_.find(Key(to));
+  if (target != entries_.end()) {
+    Entry& entry = target->second;
+    if (entry.folder || (entry.attributes & kAttrReadOnly)) throw FileError(to, kAccessDenied);
+    if (entry.hold != Hold::None) throw FileError(to, kSharingViolation);
+    entry.bytes = source->second.bytes;
+    entry.attributes = source->second.attributes;
+    return;
+  }
+  std::size_t cut = LastSeparator(to, codePage_);
+  if (cut != std::string::npos) {
+    auto folder = entries_.find(Key(to.substr(0, cut)));
+    if (folder == entries_.end() || !folder->second.folder) throw FileError(to, kPathNotFound);
+  }
+  Entry entry;
+  entry.path = to;
+  entry.bytes = source->second.bytes;
+  entry.attributes = source->second.attributes;
+  entries_.emplace(Key(to), std::move(entry));
+}
+
+bool MemoryFileSystem::AnyMatch(const std::string& pattern) {
+  std::size_t cut = LastSeparator(pattern, codePage_);
+  if (cut == std::string::npos) return false;
+  std::string folderKey = Key(pattern.substr(0, cut));
+  auto wanted = Characters(std::string_view(pattern).substr(cut + 1), codePage_);
+  for (const auto& [key, entry] : entries_) {
+    if (entry.folder) continue;
+    std::size_t nameAt = LastSeparator(key, codePage_);
+    if (nameAt == std::string::npos || key.compare(0, nameAt, folderKey) != 0 ||
+        nameAt != folderKey.size())
+      continue;
+    auto name = Characters(
+        std::string_view(entry.path).substr(LastSeparator(entry.path, codePage_) + 1), codePage_);
+    if (WildcardMatch(wanted, 0, name, 0)) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> MemoryFileSystem::RelativePath(const std::string& fromFolder,
+                                                          const std::string& toFolder) {
+  return RelativeFolderPath(fromFolder, toFolder, codePage_);
+}
+
+}  // namespace km4::testing
