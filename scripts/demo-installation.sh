@@ -77,15 +77,6 @@ demo_install() {
     /v Path /d "$demo_sim_dos\\" /f /reg:32 >/dev/null
   wine reg delete 'HKLM\Software\Halvora Soft\Kumonami3' /f /reg:32 >/dev/null 2>&1 || true
 
-  # The windows ask for "ＭＳ Ｐゴシック" (MS PGothic), which Wine lacks; its pick for
-  # a Shift-JIS face without Latin letters draws every caption as empty boxes. IPA
-  # PGothic is the free font made to MS PGothic's measures, as a Japanese system has it.
-  local face
-  for face in 'ＭＳ Ｐゴシック' 'MS PGothic'; do
-    LC_ALL=C.UTF-8 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
-      /v "$face" /d IPAPGothic /f >/dev/null
-  done
-
   mkdir -p "$folder"
   ln -sfn "$demo_sim" "$folder/Flight Simulator 9"
 }

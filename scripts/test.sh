@@ -18,9 +18,12 @@ cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64 -j "$jobs"
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
+# Stop the display and the server also when a test fails; the script keeps ctest's status.
+trap wine_env_stop EXIT
 wine_env_start "$PWD/build/wine-test"
 ctest --preset windows-x64
 wine_env_stop
+trap - EXIT
 
 echo "== windows-x86 build (the simulators' 32-bit kind; it cannot run here)"
 cmake --preset windows-x86 >/dev/null

@@ -12,24 +12,25 @@ const std::string kFs9Key = "Software\\Microsoft\\Microsoft Games\\Flight Simula
 const std::string kFs8Key = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\8.0";
 
 TEST(RegistryLookups, TextValues) {
+  using namespace std::string_view_literals;
   struct Case {
     const char* name;
-    RegistryValue value;
-    std::string expected;
+    std::uint32_t type;
+    std::string_view data;  // as stored, NULs included
+    std::string_view expected;
   };
   const Case cases[] = {
-      {"plain", {kRegSz, std::string("C:\\FS9\0", 7)}, "C:\\FS9"},
-      {"trailing backslash kept", {kRegSz, std::string("C:\\FS9\\\0", 8)}, "C:\\FS9\\"},
-      {"expand string unexpanded", {kRegExpandSz, std::string("%ProgramFiles%\\FS9\0", 19)},
-       "%ProgramFiles%\\FS9"},
-      {"cut at the first NUL", {kRegSz, std::string("C:\\A\0C:\\B\0", 10)}, "C:\\A"},
-      {"no terminating NUL", {kRegSz, "C:\\FS9"}, "C:\\FS9"},
-      {"empty data of any type", {kRegDword, ""}, ""},
-      {"Shift-JIS bytes as stored", {kRegSz, std::string("C:\\\x95\x5C\0", 6)}, "C:\\\x95\x5C"},
+      {"plain", kRegSz, "C:\\FS9\0"sv, "C:\\FS9"},
+      {"trailing backslash kept", kRegSz, "C:\\FS9\\\0"sv, "C:\\FS9\\"},
+      {"expand string unexpanded", kRegExpandSz, "%ProgramFiles%\\FS9\0"sv, "%ProgramFiles%\\FS9"},
+      {"cut at the first NUL", kRegSz, "C:\\A\0C:\\B\0"sv, "C:\\A"},
+      {"no terminating NUL", kRegSz, "C:\\FS9"sv, "C:\\FS9"},
+      {"empty data of any type", kRegDword, ""sv, ""},
+      {"Shift-JIS bytes as stored", kRegSz, "C:\\\x95\x5C\0"sv, "C:\\\x95\x5C"},
   };
   for (const Case& c : cases) {
     MemoryRegistry registry;
-    registry.SetValue(kFs9Key, "EXE Path", c.value);
+    registry.SetValue(kFs9Key, "EXE Path", {c.type, std::string(c.data)});
     std::string out = "previous";
     ASSERT_TRUE(GetSimulatorPath(registry, Language::English, out, 0)) << c.name;
     EXPECT_EQ(out, c.expected) << c.name;

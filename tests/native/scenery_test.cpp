@@ -163,7 +163,9 @@ TEST_F(Fs2004Scenery, DeleteAsksAboutSharedAreasOnlyWhenListedInstalledAndUsed) 
 
     ASSERT_TRUE(tool.ScnDel(folders));
     EXPECT_EQ(answers.shown.size(), static_cast<std::size_t>(c.afcadAsked + c.orvaneAsked));
-    if (c.afcadAsked) EXPECT_NE(answers.shown[0].text.find("AFCAD2"), std::string::npos);
+    if (c.afcadAsked) {
+      EXPECT_NE(answers.shown[0].text.find("AFCAD2"), std::string::npos);
+    }
     // The registry is asked only when the area is listed and installed.
     EXPECT_EQ(reg.reads, c.listed && c.installed ? 1 : 0);
     // Kept areas stay; unasked listed ones are deleted.

@@ -50,7 +50,9 @@ TEST(Texts, IconsFollowOnePattern) {
     ASSERT_TRUE(icon == kMbIconError || icon == kMbIconWarning || icon == kMbIconQuestion ||
                 icon == kMbIconInformation);
     EXPECT_EQ(buttons, icon == kMbIconQuestion ? kMbYesNo : kMbOk);
-    if (icon == kMbIconQuestion) EXPECT_EQ(message->caption.english, "Question");
+    if (icon == kMbIconQuestion) {
+      EXPECT_EQ(message->caption.english, "Question");
+    }
   }
 }
 

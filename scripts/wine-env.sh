@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# A Wine environment for the Windows tests: a virtual X display of its own, a
+# prefix made for the run, and a wineserver kept warm between the test programs.
+# Source it, then:  wine_env_start <prefix-dir>  ...  wine_env_stop
+
+wine_env_xvfb_pid=""
+wine_env_prefix=""
+
+wine_env_start() {
+  local prefix=${1:-}
+  if [[ -z $prefix ]]; then
+    echo "wine_env_start: a prefix folder is needed" >&2
+    return 1
+  fi
+  mkdir -p "$(dirname "$prefix")"
+  prefix=$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")
+
+  # The first display number that nobody holds; another run may take the same one
+  # at the same moment, and then our Xvfb ends and the next number is tried.
+  local display=90 tries
+  while :; do
+    while [[ -e /tmp/.X${display}-lock || -e /tmp/.X11-unix/X${display} ]]; do
+      display=$((display + 1))
+    done
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    wine_env_xvfb_pid=$!
+    tries=0
+    until [[ -e /tmp/.X11-unix/X${display} ]] || ! kill -0 "$wine_env_xvfb_pid" 2>/dev/null ||
+      ((++tries > 100)); do
+      sleep 0.05
+    done
+    sleep 0.1
+    if kill -0 "$wine_env_xvfb_pid" 2>/dev/null && [[ -e /tmp/.X11-unix/X${display} ]]; then
+      break
+    fi
+    kill "$wine_env_xvfb_pid" 2>/dev/null || true
+    wait "$wine_env_xvfb_pid" 2>/dev/null || true
+    wine_env_xvfb_pid=""
+    if ((display >= 150)); then
+      echo "wine_env_start: no X display could be started" >&2
+      return 1
+    fi
+    display=$((display + 1))
+  done
+
+  export DISPLAY=":$display" WINEPREFIX=$prefix WINEDEBUG=-all
+  wine_env_prefix=$prefix
+  mkdir -p "$WINEPREFIX"
+  # Keep the server up for the whole run: a cold start costs a second per program.
+  # setsid: a harness that ends process groups must not take the server with it.
+  setsid wineserver -p >/dev/null 2>&1 </dev/null || true  # already running for this prefix
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    WINEDLLOVERRIDES="mscoree,mshtml=" wine wineboot -i >/dev/null 2>&1
+  fi
+  # Without a window manager every hidden window waits two seconds.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  # Japanese glyphs: IPA Gothic as Tahoma's fallback.
+  local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+  wine reg add "$link" /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
+  wine reg add "$link" /v 'Tahoma Bold' /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
+  local font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+  if [[ -f $font && ! -e $WINEPREFIX/drive_c/windows/Fonts/ipag.ttf ]]; then
+    ln -s "$font" "$WINEPREFIX/drive_c/windows/Fonts/ipag.ttf"
+  fi
+  # The windows ask for "ＭＳ Ｐゴシック" (MS PGothic), which Wine lacks; its pick for
+  # a Shift-JIS face without Latin letters draws every caption as empty boxes. IPA
+  # PGothic is the free font made to MS PGothic's measures, as a Japanese system has it.
+  local face
+  for face in 'ＭＳ Ｐゴシック' 'MS PGothic'; do
+    LC_ALL=C.UTF-8 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+      /v "$face" /d IPAPGothic /f >/dev/null 2>&1
+  done
+  echo "wine environment: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
+}
+
+wine_env_stop() {
+  # Only the server of the prefix that wine_env_start set up.
+  if [[ -n $wine_env_prefix ]]; then
+    WINEPREFIX=$wine_env_prefix wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX=$wine_env_prefix wineserver -w >/dev/null 2>&1 || true
+    wine_env_prefix=""
+  fi
+  if [[ -n $wine_env_xvfb_pid ]]; then
+    kill "$wine_env_xvfb_pid" 2>/dev/null || true
+    wait "$wine_env_xvfb_pid" 2>/dev/null || true
+    wine_env_xvfb_pid=""
+  fi
+}

@@ -1,0 +1,351 @@
+// The file adapter on real files in a temporary folder: attributes, reading while
+// others read, and the replace that must leave the old file whole when it fails.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "win32_file_system.h"
+#include "win32_text.h"
+
+namespace km4 {
+namespace {
+
+using namespace std::string_literals;
+
+class Win32FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+    folder_ = std::string(temp) + "km4_fs_" + std::to_string(GetCurrentProcessId()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    RemoveTree(folder_);
+    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr)) << folder_;
+  }
+  void TearDown() override { RemoveTree(folder_); }
+
+  std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
+
+  static void Write(const std::string& path, const std::string& bytes) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_TRUE(ok && written == bytes.size()) << path;
+  }
+
+  // The bytes on disk, read without the adapter; "<missing>" when there is no file.
+  static std::string Content(const std::string& path) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+  }
+
+  // Names in the test folder, in name order, so that a test can tell nothing was left behind.
+  std::string Listing() const {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(Path("*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names.insert(name);
+      } while (FindNextFileA(search, &found));
+      FindClose(search);
+    }
+    std::string listing;
+    for (const std::string& name : names) listing += name + ";";
+    return listing;
+  }
+
+  static void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string child = path + "\\" + name;
+        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+          RemoveTree(child);
+        else
+          DeleteFileA(child.c_str());
+      } while (FindNextFileA(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+  }
+
+  std::string folder_;
+  Win32FileSystem files_;
+};
+
+// Another program holding a file open, for as long as the object lives.
+class OpenHandle {
+ public:
+  OpenHandle(const std::string& path, DWORD access, DWORD share)
+      : handle_(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr)) {}
+  OpenHandle(const OpenHandle&) = delete;
+  OpenHandle& operator=(const OpenHandle&) = delete;
+  ~OpenHandle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Runs the call, expecting a FileError that names the path and gives the system's
+// text for the error.
+template <typename Call>
+void ExpectFileError(Call call, const std::string& path, DWORD error) {
+  try {
+    call();
+    ADD_FAILURE() << "no FileError for " << path;
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.path(), path);
+    EXPECT_EQ(e.reason(), SystemMessage(error));
+  }
+}
+
+TEST(SystemMessageTest, GivesTheSystemTextWithoutTheLineBreak) {
+  const std::string text = SystemMessage(ERROR_ACCESS_DENIED);
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.back(), '\n');
+  EXPECT_NE(text.back(), '\r');
+  EXPECT_NE(text, SystemMessage(ERROR_SHARING_VIOLATION));
+  EXPECT_NE(SystemMessage(0x7fffffff), "");  // a code with no text still says something
+}
+
+TEST(SystemMessageTest, TextConversionsRoundTrip) {
+  const std::string japanese = "\xe8\xaa\xad\xe3\x81\xbf\xe5\x8f\x96\xe3\x82\x8a";  // 読み取り (UTF-8)
+  EXPECT_EQ(Utf8ToWide(japanese), L"\u8aad\u307f\u53d6\u308a");
+  EXPECT_EQ(WideToUtf8(Utf8ToWide(japanese)), japanese);
+  EXPECT_EQ(Utf8ToAnsi(japanese, 932), "\x93\xc7\x82\xdd\x8e\xe6\x82\xe8");
+  EXPECT_EQ(AnsiToUtf8("\x93\xc7\x82\xdd\x8e\xe6\x82\xe8", 932), japanese);
+  EXPECT_EQ(AnsiToUtf8("caf\xe9", 1252), "caf\xc3\xa9");
+  EXPECT_EQ(AnsiToUtf8("", 932), "");
+}
+
+TEST_F(Win32FileSystemTest, AttributesOfFilesFoldersAndNothing) {
+  Write(Path("scenery.cfg"), "x");
+  ASSERT_TRUE(CreateDirectoryA(Path("Scenery").c_str(), nullptr));
+
+  EXPECT_FALSE(files_.Attributes(Path("absent.cfg")).has_value());
+  const auto file = files_.Attributes(Path("scenery.cfg"));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(*file & (kAttrDirectory | kAttrReadOnly), 0u);
+  const auto folder = files_.Attributes(Path("Scenery"));
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_NE(*folder & kAttrDirectory, 0u);
+  EXPECT_TRUE(FileExists(files_, Path("scenery.cfg")));
+  EXPECT_FALSE(FileExists(files_, Path("Scenery")));
+}
+
+TEST_F(Win32FileSystemTest, ReadOnlyIsSetAndClearedWithTheOtherBits) {
+  const std::string path = Path("scenery.cfg");
+  Write(path, "x");
+  files_.SetAttributes(path, kAttrReadOnly | kAttrHidden | kAttrSystem);
+  const auto protectedFile = files_.Attributes(path);
+  ASSERT_TRUE(protectedFile.has_value());
+  EXPECT_EQ(*protectedFile & (kAttrReadOnly | kAttrHidden | kAttrSystem),
+            kAttrReadOnly | kAttrHidden | kAttrSystem);
+
+  // Archive alone clears read-only, hidden and system together.
+  files_.SetAttributes(path, kAttrArchive);
+  const auto cleared = files_.Attributes(path);
+  ASSERT_TRUE(cleared.has_value());
+  EXPECT_EQ(*cleared & (kAttrReadOnly | kAttrHidden | kAttrSystem), 0u);
+
+  ExpectFileError([&] { files_.SetAttributes(Path("absent.cfg"), kAttrArchive); }, Path("absent.cfg"),
+                  ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Win32FileSystemTest, ReadAllGivesEveryByte) {
+  const std::string bytes = "[Area.001]\r\nTitle=\x83\x5c\x83\x74\x83\x67\r\n\0after\nlf\rcr"s;
+  Write(Path("scenery.cfg"), bytes);
+  EXPECT_EQ(files_.ReadAll(Path("scenery.cfg")), bytes);
+  Write(Path("empty.cfg"), "");
+  EXPECT_EQ(files_.ReadAll(Path("empty.cfg")), "");
+  ExpectFileError([&] { files_.ReadAll(Path("absent.cfg")); }, Path("absent.cfg"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Win32FileSystemTest, ReadAllSharesWithReadersButNotWithWriters) {
+  const std::string path = Path("scenery.cfg");
+  Write(path, "old");
+  {
+    const OpenHandle reader(path, GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_TRUE(reader.valid());
+    EXPECT_EQ(files_.ReadAll(path), "old");
+  }
+  {
+    const OpenHandle writer(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(writer.valid());
+    ExpectFileError([&] { files_.ReadAll(path); }, path, ERROR_SHARING_VIOLATION);
+  }
+}
+
+TEST_F(Win32FileSystemTest, ReplaceAllCreatesAMissingFile) {
+  const std::string path = Path("scenery.cfg");
+  const std::string bytes = "[General]\r\nTitle=FS9 World Scenery\r\n\r\n";
+  files_.ReplaceAll(path, bytes);
+  EXPECT_EQ(Content(path), bytes);
+  EXPECT_EQ(Listing(), "scenery.cfg;");
+}
+
+TEST_F(Win32FileSystemTest, ReplaceAllWritesEveryByteAndNormalAttributes) {
+  const std::string path = Path("scenery.cfg");
+  Write(path, "old content that is longer than the new one");
+  files_.SetAttributes(path, kAttrHidden | kAttrArchive);
+
+  std::string large(2'500'000, '\0');  // more than one write call's worth
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 251);
+  files_.ReplaceAll(path, large);
+  EXPECT_EQ(Content(path), large);
+  const auto attributes = files_.Attributes(path);
+  ASSERT_TRUE(attributes.has_value());
+  EXPECT_EQ(*attributes & (kAttrHidden | kAttrReadOnly | kAttrSystem), 0u);
+
+  files_.ReplaceAll(path, "");
+  EXPECT_EQ(Content(path), "");
+  EXPECT_EQ(Listing(), "scenery.cfg;");
+}
+
+TEST_F(Win32FileSystemTest, ReplaceAllRefusesAReadOnlyFile) {
+  const std::string path = Path("scenery.cfg");
+  Write(path, "old");
+  files_.SetAttributes(path, kAttrReadOnly);
+
+  ExpectFileError([&] { files_.ReplaceAll(path, "new"); }, path, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Content(path), "old");
+  const auto attributes = files_.Attributes(path);
+  ASSERT_TRUE(attributes.has_value());
+  EXPECT_NE(*attributes & kAttrReadOnly, 0u);
+  EXPECT_EQ(Listing(), "scenery.cfg;");
+}
+
+TEST_F(Win32FileSystemTest, ReplaceAllRefusesAFileAnotherProgramHoldsOpen) {
+  const std::string path = Path("scenery.cfg");
+  Write(path, "old");
+  {
+    const OpenHandle reader(path, GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_TRUE(reader.valid());
+    EXPECT_EQ(files_.ReadAll(path), "old");
+    ExpectFileError([&] { files_.ReplaceAll(path, "new"); }, path, ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(Content(path), "old");
+    EXPECT_EQ(Listing(), "scenery.cfg;");
+  }
+  // Once the other program lets go, the same call goes through.
+  files_.ReplaceAll(path, "new");
+  EXPECT_EQ(Content(path), "new");
+}
+
+TEST_F(Win32FileSystemTest, ReplaceAllKeepsTheOldFileWhenTheNewOneCannotBeWritten) {
+  const std::string path = Path("scenery.cfg");
+  Write(path, "old");
+  // A folder in the way of the file that would take the old one's place.
+  ASSERT_TRUE(CreateDirectoryA(Path("scenery.HVS_TMP").c_str(), nullptr));
+
+  EXPECT_THROW(files_.ReplaceAll(path, "new"), FileError);
+  EXPECT_EQ(Content(path), "old");
+  EXPECT_EQ(Listing(), "scenery.HVS_TMP;scenery.cfg;");  // the folder, not ours to remove
+  const auto folder = files_.Attributes(Path("scenery.HVS_TMP"));
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_NE(*folder & kAttrDirectory, 0u);
+}
+
+TEST_F(Win32FileSystemTest, ReplaceAllKeepsTheOldFileWhenTheFinalMoveFails) {
+  const std::string path = Path("scenery.cfg");
+  Write(path, "old");
+  // A file mapped into memory, with no handle left open: it can still be opened
+  // alone for writing, but it cannot be replaced (so under Wine 8.0).
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  CloseHandle(file);
+  ASSERT_NE(mapping, nullptr);
+  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  CloseHandle(mapping);
+  ASSERT_NE(view, nullptr);
+
+  EXPECT_THROW(files_.ReplaceAll(path, "new"), FileError);
+  UnmapViewOfFile(view);
+  EXPECT_EQ(Content(path), "old");
+  EXPECT_EQ(Listing(), "scenery.cfg;");  // the written file is gone again
+}
+
+TEST_F(Win32FileSystemTest, ReplaceAllOverwritesALeftOverTemporaryFile) {
+  const std::string path = Path("scenery.cfg");
+  Write(path, "old");
+  Write(Path("scenery.HVS_TMP"), "left over by a crash, and longer");
+  files_.ReplaceAll(path, "new");
+  EXPECT_EQ(Content(path), "new");
+  EXPECT_EQ(Listing(), "scenery.cfg;");
+}
+
+TEST_F(Win32FileSystemTest, ReplaceAllIntoAMissingFolderFailsAndCreatesNothing) {
+  const std::string path = Path("Missing\\scenery.cfg");
+  ExpectFileError([&] { files_.ReplaceAll(path, "new"); }, path, ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(Listing(), "");
+}
+
+TEST_F(Win32FileSystemTest, ReplaceAllRefusesAFolder) {
+  ASSERT_TRUE(CreateDirectoryA(Path("scenery.cfg").c_str(), nullptr));
+  EXPECT_THROW(files_.ReplaceAll(Path("scenery.cfg"), "new"), FileError);
+  const auto attributes = files_.Attributes(Path("scenery.cfg"));
+  ASSERT_TRUE(attributes.has_value());
+  EXPECT_NE(*attributes & kAttrDirectory, 0u);
+  EXPECT_EQ(Listing(), "scenery.cfg;");
+}
+
+TEST(ReplacementNameTest, CutsTheLastFourCharactersWhateverTheyAre) {
+  EXPECT_EQ(ReplacementName("C:\\FS9\\scenery.cfg"), "C:\\FS9\\scenery.HVS_TMP");
+  EXPECT_EQ(ReplacementName("C:\\FS9\\scenery.config"), "C:\\FS9\\scenery.co.HVS_TMP");
+  EXPECT_EQ(ReplacementName("C:\\FS9\\cfg"), "C:\\FS9.HVS_TMP");
+}
+
+TEST_F(Win32FileSystemTest, CopyReplacesAnExistingBackup) {
+  const std::string source = Path("scenery.cfg");
+  const std::string backup = Path("scenery.HVS_BAK");
+  Write(source, "current\r\n\0tail"s);
+  Write(backup, "an older and longer backup");
+  files_.Copy(source, backup);
+  EXPECT_EQ(Content(backup), "current\r\n\0tail"s);
+  EXPECT_EQ(Content(source), "current\r\n\0tail"s);
+
+  ExpectFileError([&] { files_.Copy(Path("absent.cfg"), backup); }, backup, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(Content(backup), "current\r\n\0tail"s);
+}
+
+TEST_F(Win32FileSystemTest, AnyMatchSearchesTheFolderItselfOnly) {
+  const std::string scenery = Path("Scenery");
+  ASSERT_TRUE(CreateDirectoryA(scenery.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((scenery + "\\texture").c_str(), nullptr));
+  Write(scenery + "\\readme.txt", "x");
+  Write(scenery + "\\texture\\ground.bgl", "x");
+
+  EXPECT_FALSE(files_.AnyMatch(scenery + "\\*.bgl"));  // only in a subfolder
+  Write(scenery + "\\RJTT.BGL", "x");
+  EXPECT_TRUE(files_.AnyMatch(scenery + "\\*.bgl"));  // names ignore case
+  Write(scenery + "\\RJTT_2.bgl", "x");
+  EXPECT_TRUE(files_.AnyMatch(scenery + "\\*.bgl"));
+  EXPECT_FALSE(files_.AnyMatch(Path("Missing\\Scenery\\*.bgl")));
+}
+
+}  // namespace
+}  // namespace km4

@@ -1,0 +1,25 @@
+// Real files through the ANSI API, so that paths keep the bytes of the system's
+// code page that the core and scenery.cfg use.
+#pragma once
+
+#include "platform.h"
+
+namespace km4 {
+
+class Win32FileSystem : public FileSystem {
+ public:
+  std::optional<std::uint32_t> Attributes(const std::string& path) override;
+  void SetAttributes(const std::string& path, std::uint32_t attributes) override;
+  std::string ReadAll(const std::string& path) override;
+  void ReplaceAll(const std::string& path, std::string_view bytes) override;
+  void Copy(const std::string& from, const std::string& to) override;
+  bool AnyMatch(const std::string& pattern) override;
+  std::optional<std::string> RelativePath(const std::string& fromFolder,
+                                          const std::string& toFolder) override;
+};
+
+// The file that ReplaceAll writes before it takes the target's place: the path
+// less its last four characters, then ".HVS_TMP".
+std::string ReplacementName(const std::string& path);
+
+}  // namespace km4
