@@ -80,3 +80,43 @@ demo_install() {
   mkdir -p "$folder"
   ln -sfn "$demo_sim" "$folder/Flight Simulator 9"
 }
+
+# Runs km4_demo_driver in mode on the tool and serves it. The driver prints a line
+# for each step; "shot NAME LEFT TOP WIDTH HEIGHT" asks for a picture of that part
+# of the screen, saved to the file that `demo_shot_file NAME` prints (none when it
+# prints nothing), before the driver goes on. Every other line goes to
+# `demo_on_line LINE`. Sets demo_tool_exit to the tool's exit code ("" if it never
+# ended); fails when the driver does.
+demo_drive() {
+  local driver=$1 exe=$2 mode=$3
+  local line name left top width height file driver_pid from_driver to_driver status=0
+  # shellcheck disable=SC2034 # read by the caller
+  demo_tool_exit=""
+  coproc DRIVER { wine "$driver" "$exe" "$mode" 2>&1; }
+  # Bash drops the coprocess's variables when it ends: keep its pipes and id.
+  # shellcheck disable=SC2153 # DRIVER_PID is set by coproc
+  driver_pid=$DRIVER_PID
+  exec {from_driver}<&"${DRIVER[0]}" {to_driver}>&"${DRIVER[1]}"
+  while IFS= read -r line <&"$from_driver"; do
+    line=${line%$'\r'}
+    case $line in
+      "shot "*)
+        read -r _ name left top width height <<<"$line"
+        file=$(demo_shot_file "$name")
+        if [[ -n $file ]]; then
+          sleep 0.3 # let the window finish painting
+          import -display "$DISPLAY" -window root -crop "${width}x${height}+${left}+${top}" +repage "$file"
+          echo "  picture saved to $file (${width}x${height})"
+        fi
+        echo >&"$to_driver"
+        ;;
+      "exit "*)
+        # shellcheck disable=SC2034 # read by the caller
+        demo_tool_exit=${line#exit }
+        ;&
+      *) demo_on_line "$line" ;;
+    esac
+  done
+  wait "$driver_pid" || status=1
+  return "$status"
+}

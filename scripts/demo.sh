@@ -88,31 +88,18 @@ if ((!headless)); then
 fi
 
 echo "== registering the add-on through the window (virtual display $DISPLAY)"
-coproc DRIVER { wine "$driver" "$exe" register 2>&1; }
-# Bash drops the coprocess's variables when it ends: keep its pipes and id.
-# shellcheck disable=SC2153 # DRIVER_PID is set by coproc
-driver_pid=$DRIVER_PID
-exec {from_driver}<&"${DRIVER[0]}" {to_driver}>&"${DRIVER[1]}"
-status=1
-while IFS= read -r line <&"$from_driver"; do
-  line=${line%$'\r'}
-  case $line in
-    "shot completed "*)
-      read -r _ _ left top width height <<<"$line"
-      sleep 0.3 # let the box finish painting
-      import -display "$DISPLAY" -window root -crop "${width}x${height}+${left}+${top}" +repage \
-        "$demo/screenshot.png"
-      echo "window and its completion message saved to $demo/screenshot.png"
-      echo >&"$to_driver"
-      ;;
-    "shot "*) echo >&"$to_driver" ;;
-    "box "*) echo "  message ${line#box }" ;;
-    "folder "*) echo "  the window shows the FS2004 folder ${line#folder }" ;;
-    "exit "*) echo "  the tool ended with exit code ${line#exit }"; status=0 ;;
-    "error "*) echo "demo.sh: ${line#error }" >&2 ;;
-    *) [[ -n $line ]] && echo "  $line" ;;
+demo_shot_file() { if [[ $1 == completed ]]; then echo "$demo/screenshot.png"; fi; }
+demo_on_line() {
+  case $1 in
+    "box "*) echo "  message ${1#box }" ;;
+    "folder "*) echo "  the window shows the FS2004 folder ${1#folder }" ;;
+    "exit "*) echo "  the tool ended with exit code ${1#exit }" ;;
+    "error "*) echo "demo.sh: ${1#error }" >&2 ;;
+    *) [[ -z $1 ]] || echo "  $1" ;;
   esac
-done
-wait "$driver_pid" || status=1
+}
+status=0
+demo_drive "$driver" "$exe" register || status=1
+[[ -n $demo_tool_exit ]] || status=1
 show_change
 exit "$status"

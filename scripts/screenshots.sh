@@ -29,26 +29,14 @@ wine_env_start "$root/build/demo/wine"
 demo_install "$root/build/demo"
 mkdir -p docs
 
-declare -A picture=([main]=docs/main-window.png [support]=docs/support-dialog.png)
-coproc DRIVER { wine "$driver" "$exe" support 2>&1; }
-# shellcheck disable=SC2153 # DRIVER_PID is set by coproc
-driver_pid=$DRIVER_PID
-exec {from_driver}<&"${DRIVER[0]}" {to_driver}>&"${DRIVER[1]}"
-status=1
-while IFS= read -r line <&"$from_driver"; do
-  line=${line%$'\r'}
-  case $line in
-    "shot "*)
-      read -r _ name left top width height <<<"$line"
-      sleep 0.3 # let the window finish painting
-      import -display "$DISPLAY" -window root -crop "${width}x${height}+${left}+${top}" +repage \
-        "${picture[$name]}"
-      echo "${picture[$name]}: ${width}x${height}"
-      echo >&"$to_driver"
-      ;;
-    "exit 0") status=0 ;;
-    "error "*) echo "screenshots.sh: ${line#error }" >&2 ;;
+demo_shot_file() {
+  case $1 in
+    main) echo docs/main-window.png ;;
+    support) echo docs/support-dialog.png ;;
   esac
-done
-wait "$driver_pid" || status=1
+}
+demo_on_line() { [[ $1 != "error "* ]] || echo "screenshots.sh: ${1#error }" >&2; }
+status=0
+demo_drive "$driver" "$exe" support || status=1
+[[ $demo_tool_exit == 0 ]] || status=1
 exit "$status"

@@ -22,8 +22,10 @@ namespace km4::gui {
 
 using Millis = std::chrono::milliseconds;
 
-// Long enough for a cold Wine start; a warm one takes a tenth of a second.
-inline constexpr Millis kWait{10000};
+// What must come is waited for this long: a warm Wine start takes a tenth of a
+// second, but the first windows of a new prefix, on a loaded two-core machine,
+// have been seen to take over ten. Absence is checked with short limits.
+inline constexpr Millis kWait{60000};
 
 // Polls pred every 15 ms until it holds or limit has passed.
 bool WaitUntil(const std::function<bool()>& pred, Millis limit = kWait);
