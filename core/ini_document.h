@@ -6,9 +6,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform.h"
@@ -49,26 +49,59 @@ class IniDocument {
   void RemoveSection(std::string_view section);
 
  private:
+  // A section's bytes in text_, as Save writes them: "[", name, "]", CR LF, each
+  // line with CR LF, CR LF.
   struct Section {
-    std::string name;
-    std::vector<std::string> lines;
+    std::size_t at = 0;
+    std::size_t size = 0;
+    std::size_t nameSize = 0;
+    std::uint32_t hash = 0;  // of the folded name
   };
+  static constexpr std::size_t kNoSection = static_cast<std::size_t>(-1);
 
   bool IsLead(char byte) const { return leadBytes_[static_cast<unsigned char>(byte)]; }
-  std::string Fold(std::string_view text) const;
+  std::string_view Name(const Section& section) const {
+    return std::string_view(text_.data() + section.at + 1, section.nameSize);
+  }
+  // Takes ownership of bytes and parses them into this (empty) document.
+  void ParseOwned(std::string bytes);
+  std::uint32_t Hash(std::string_view name) const;
   // Length of the key of line (bytes before its first "="), or npos without "=".
   std::size_t KeyLength(std::string_view line) const;
   bool SameName(std::string_view a, std::string_view b) const;
-  const Section* Find(std::string_view name) const;
-  Section* Find(std::string_view name);
-  void Reindex();
+  bool IsKey(std::string_view line, std::string_view key) const;
+  // Offset of the section's first key line of that key (its end in *end), or npos.
+  std::size_t FindKeyLine(const Section& section, std::string_view key, std::size_t* end) const;
+  // The slot of the name's first section, or the empty slot where it would go.
+  std::size_t Probe(std::string_view name, std::uint32_t hash) const;
+  std::size_t Find(std::string_view name) const;
+  // Builds the index anew with at least slotCount slots.
+  void Reindex(std::size_t slotCount);
+  // Empties a slot without cutting the probe of any other name.
+  void Unindex(std::size_t slot);
+  std::size_t AddSection(std::string_view name);
+  // Section index changed from oldSize to newSize bytes; the sections after it move.
+  void Resized(std::size_t index, std::size_t oldSize, std::size_t newSize);
+  // The bytes [at, at + removed) of text_ became inserted new ones: the listed CRs
+  // among them go, those after them move.
+  void Spliced(std::size_t at, std::size_t removed, std::size_t inserted);
+  // Writes key "=" value at offset line, where that many bytes are ready.
+  void PutLine(std::size_t line, std::string_view key, std::string_view value);
 
   // The code page's lead bytes, asked once: lookups test every byte of a name.
   std::array<bool, 256> leadBytes_{};
   std::string path_;
+  // The document exactly as Save writes it, so that a save needs no copy and a
+  // file in that form loads without one. An edit that changes a line's length
+  // moves the bytes after it.
+  std::string text_;
   std::vector<Section> sections_;
-  // Folded name -> index of the first section of that name.
-  std::unordered_map<std::string, std::size_t> index_;
+  // Offsets of the CRs that a written key or value holds, in order: every other CR
+  // in a section's body ends a line. Empty unless a caller writes one.
+  std::vector<std::size_t> innerCrs_;
+  // Open addressing, linear probing: each folded name's first section, or
+  // kNoSection; at most half full, its size a power of two.
+  std::vector<std::size_t> slots_;
   bool truncatedAtNul_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "folder_path.h"
@@ -147,6 +148,21 @@ bool BelongsTo(StoreContext& context, const IniDocument& document, const std::st
                                 context.codePage);
 }
 
+// An area section as the scans of one AppendAreas call see it. Nothing the call
+// writes changes a Layer or a Local once read (it sets Active, and fills sections
+// of numbers not yet present), so each is read once, when a scan first reaches
+// it: a bad layer still ends the call at the same area and entry.
+struct ScannedArea {
+  explicit ScannedArea(std::string areaName)
+      : name(std::move(areaName)), number(AreaNumber(name)) {}
+
+  std::string name;
+  std::optional<int> number;
+  bool read = false;
+  std::int32_t layer = 0;
+  std::string local;
+};
+
 }  // namespace
 
 bool MarkRegistered(StoreContext& context, S_DATA& request) {
@@ -171,20 +187,26 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
   std::vector<std::string> notAdded;
   try {
     IniDocument document = LoadDocument(context, request.path);
+    // Sections appended for earlier entries count too: they join the list.
+    std::vector<ScannedArea> areas;
+    for (std::string& name : document.SectionNames()) {
+      if (IsAreaSection(name)) areas.emplace_back(std::move(name));
+    }
     for (const A_DATA& entry : request.entries) {
       if (!entry.selected) continue;
       bool found = false;
       int highestNumber = 0;
       std::int64_t highestLayer = 0;
-      // Sections appended for earlier entries count too.
-      for (const std::string& name : document.SectionNames()) {
-        if (!IsAreaSection(name)) continue;
-        if (std::optional<int> number = AreaNumber(name); number && *number > highestNumber)
-          highestNumber = *number;
-        if (std::int32_t layer = LayerOf(context, document, name); layer > highestLayer)
-          highestLayer = layer;
-        if (BelongsTo(context, document, name, entry)) {
-          document.WriteValue(name, "Active", "TRUE");
+      for (ScannedArea& area : areas) {
+        if (area.number && *area.number > highestNumber) highestNumber = *area.number;
+        if (!area.read) {
+          area.layer = LayerOf(context, document, area.name);
+          area.local = document.ReadValue(area.name, "Local", "");
+          area.read = true;
+        }
+        if (area.layer > highestLayer) highestLayer = area.layer;
+        if (EqualIgnoringAsciiCase(area.local, entry.local, context.codePage)) {
+          document.WriteValue(area.name, "Active", "TRUE");
           found = true;
           break;
         }
@@ -198,6 +220,7 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
         document.WriteValue(section, "Layer", std::to_string(highestLayer + 1));
         document.WriteValue(section, "Required", "FALSE");
         document.WriteValue(section, "Remote", "");
+        areas.emplace_back(section);
       } else if (!found) {
         notAdded.push_back(context.codePage.ToUtf8(entry.title));
       }
@@ -226,19 +249,20 @@ bool RemoveAreas(StoreContext& context, S_DATA& request, bool protect) {
       IniDocument document = LoadDocument(context, request.path);
       std::vector<std::string> names = document.SectionNames();
       std::optional<std::int32_t> removedLayer;
-      for (auto it = names.begin(); it != names.end(); ++it) {
-        if (!IsAreaSection(*it) || !BelongsTo(context, document, *it, entry)) continue;
-        removedLayer = LayerOf(context, document, *it);
-        document.RemoveSection(*it);
-        names.erase(it);
+      std::size_t removedAt = 0;
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!IsAreaSection(names[i]) || !BelongsTo(context, document, names[i], entry)) continue;
+        removedLayer = LayerOf(context, document, names[i]);
+        document.RemoveSection(names[i]);
+        removedAt = i;
         break;
       }
       if (!removedLayer) continue;
       // Close the gap; the area numbers stay as they are.
-      for (const std::string& name : names) {
-        if (!IsAreaSection(name)) continue;
-        if (std::int32_t layer = LayerOf(context, document, name); layer > *removedLayer)
-          document.WriteValue(name, "Layer", std::to_string(layer - 1));
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i == removedAt || !IsAreaSection(names[i])) continue;
+        if (std::int32_t layer = LayerOf(context, document, names[i]); layer > *removedLayer)
+          document.WriteValue(names[i], "Layer", std::to_string(layer - 1));
       }
       SaveDocument(context, document);
     }

@@ -272,6 +272,43 @@ TEST(IniDocumentRemove, LaterSectionsStayReachable) {
   EXPECT_EQ(doc.ReadValue("Area.106", "Layer", ""), "6");
 }
 
+TEST(IniDocumentRemove, TripletsOfOneNameGiveWayInTurn) {
+  IniDocument doc = IniDocument::Parse(
+      "[Area.001]\r\nLocal=first\r\n[Other]\r\nx=1\r\n[AREA.001]\r\nLocal=second\r\n"
+      "[area.001]\r\nLocal=third\r\n",
+      Western());
+  for (const char* expected : {"first", "second", "third"}) {
+    EXPECT_EQ(doc.ReadValue("Area.001", "Local", "none"), expected);
+    doc.RemoveSection("Area.001");
+  }
+  EXPECT_EQ(doc.ReadValue("Area.001", "Local", "none"), "none");
+  EXPECT_EQ(doc.SectionNames(), Names{"Other"});
+  EXPECT_EQ(doc.Serialize(), "[Other]\r\nx=1\r\n\r\n");
+}
+
+TEST(IniDocumentWrite, EditsInTheMiddleKeepLaterSectionsInPlace) {
+  IniDocument doc = IniDocument::Parse(
+      "[A]\r\nk=1\r\n[B]\r\nLayer=9\r\n[C]\r\nk=3\r\n[D]\r\nk=4\r\n", Western());
+  doc.WriteValue("B", "Layer", "10");     // longer
+  doc.WriteValue("B", "Extra", "added");  // a new line inside a middle section
+  doc.WriteValue("A", "k", "");           // shorter
+  doc.RemoveSection("C");
+  EXPECT_EQ(doc.ReadValue("D", "k", ""), "4");
+  EXPECT_EQ(doc.ReadValue("B", "Extra", ""), "added");
+  EXPECT_EQ(doc.Serialize(),
+            "[A]\r\nk=\r\n\r\n[B]\r\nLayer=10\r\nExtra=added\r\n\r\n[D]\r\nk=4\r\n\r\n");
+}
+
+TEST(IniDocumentWrite, AValueHoldingALineBreakReadsBackWholeAndHidesNoLaterKey) {
+  // The store never writes such values, but a caller could: the document keeps them
+  // as one line until it is saved and loaded again.
+  IniDocument doc = IniDocument::Parse("[S]\r\na=1\r\nb=2\r\n", Western());
+  doc.WriteValue("S", "a", "x\r\ny=z");
+  EXPECT_EQ(doc.ReadValue("S", "a", ""), "x\r\ny=z");
+  EXPECT_EQ(doc.ReadValue("S", "b", ""), "2");
+  EXPECT_EQ(doc.ReadValue("S", "y", "none"), "none");
+}
+
 // --- double-byte names
 
 struct NameCase {
