@@ -7,11 +7,13 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 jobs=$(nproc)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 
 echo "== native build and tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
-ctest --preset native -j "$jobs"
+ctest --preset native -j "$jobs" | tee -a "$log"
 
 echo "== windows-x64 build, tests under Wine"
 cmake --preset windows-x64 >/dev/null
@@ -19,11 +21,11 @@ cmake --build --preset windows-x64 -j "$jobs"
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
 # Stop the display and the server also when a test fails; the script keeps ctest's status.
-trap wine_env_stop EXIT
+trap 'wine_env_stop; rm -f "$log"' EXIT
 wine_env_start "$PWD/build/wine-test"
-ctest --preset windows-x64
+ctest --preset windows-x64 | tee -a "$log"
 wine_env_stop
-trap - EXIT
+trap 'rm -f "$log"' EXIT
 
 echo "== windows-x86 build (the simulators' 32-bit kind; it cannot run here)"
 cmake --preset windows-x86 >/dev/null
@@ -33,3 +35,10 @@ echo "== fuzz target over its seed corpus"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 build/fuzz/fuzz/ini_fuzz -runs=0 fuzz/corpus
+
+# One closing line for every ctest run above (each stopped the script on a failure).
+total=0
+while read -r count; do total=$((total + count)); done \
+  < <(sed -n 's/.*tests passed, [0-9]* tests failed out of \([0-9]*\)$/\1/p' "$log")
+skipped=$(grep -c '(Skipped)$' "$log" || true)
+echo "tests: $((total - skipped)) passed, 0 failed, $skipped skipped"
