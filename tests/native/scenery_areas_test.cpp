@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "memory_file_system.h"
+#include "memory_store.h"
 #include "scripted_message_boxes.h"
 #include "test_code_page.h"
 
@@ -62,14 +63,7 @@ A_DATA Flagged(std::string local) {
 const std::string kGeneral =
     Crlf({"[General]", "Title=FS9 World Scenery", "Clean_on_Exit=TRUE", ""});
 
-// A file system, message boxes and the context over them, for one case of a table.
-struct Store {
-  Store(const CodePage& codePage, Language language)
-      : files(codePage), context{files, boxes, codePage, language} {}
-  MemoryFileSystem files;
-  ScriptedMessageBoxes boxes;
-  StoreContext context;
-};
+using Store = km4::testing::MemoryStore;
 
 class AreasTest : public ::testing::Test {
  protected:

@@ -329,6 +329,7 @@ TEST_F(Fs2002Scenery, RegisterAndDeleteOverItsOwnCatalogue) {
   for (int row = 0; row < 8; ++row)
     expected.push_back(NewArea(6 + row, Title(row), "D:\\Addon\\" + Folder(row), 6 + row));
   EXPECT_EQ(Cfg(), CfgBytes(expected));
+  EXPECT_EQ(files.Content("C:\\Sim\\scenery.HVS_BAK"), original);
   EXPECT_EQ(Title(6), "Halvora Soft - RJTT_GC2");
 
   // Only the terrain is asked about, and only with FS2002's own predecessor value.
@@ -346,6 +347,7 @@ TEST_F(Fs2002Scenery, RegisterAndDeleteOverItsOwnCatalogue) {
   expected = DefaultLibrary();
   expected.push_back(NewArea(6, Title(0), "D:\\Addon\\" + Folder(0), 6));
   EXPECT_EQ(Cfg(), CfgBytes(expected));
+  EXPECT_FALSE(files.Content("C:\\Sim\\NewScenery.CFG").has_value()) << "FS2002 keeps no such copy";
 }
 
 }  // namespace

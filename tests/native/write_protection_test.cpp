@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "memory_file_system.h"
+#include "memory_store.h"
 #include "scenery_areas.h"
 #include "scripted_message_boxes.h"
 #include "test_code_page.h"
@@ -25,14 +26,7 @@ const std::string kContent =
     "[General]\r\nTitle=FS9 World Scenery\r\n\r\n"
     "[Area.001]\r\nTitle=A\r\nLocal=Addon\\A\r\nLayer=1\r\nActive=TRUE\r\n\r\n";
 
-// A file system, message boxes and the context over them, for one case of a table.
-struct Store {
-  Store(const CodePage& codePage, Language language)
-      : files(codePage), context{files, boxes, codePage, language} {}
-  MemoryFileSystem files;
-  ScriptedMessageBoxes boxes;
-  StoreContext context;
-};
+using Store = km4::testing::MemoryStore;
 
 class ProtectionTest : public ::testing::Test {
  protected:
