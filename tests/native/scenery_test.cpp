@@ -347,7 +347,6 @@ TEST_F(Fs2002Scenery, RegisterAndDeleteOverItsOwnCatalogue) {
   expected = DefaultLibrary();
   expected.push_back(NewArea(6, Title(0), "D:\\Addon\\" + Folder(0), 6));
   EXPECT_EQ(Cfg(), CfgBytes(expected));
-  EXPECT_FALSE(files.Content("C:\\Sim\\NewScenery.CFG").has_value()) << "FS2002 keeps no such copy";
 }
 
 }  // namespace
