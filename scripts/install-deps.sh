@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make googletest libgtest-dev libbenchmark-dev libinih-dev libsimpleini-dev
+  cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev libinih-dev libsimpleini-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 xvfb openbox imagemagick fonts-ipafont-gothic x11-utils
