@@ -6,28 +6,29 @@ namespace km4 {
 
 namespace {
 
+// The areas both simulators get.
+constexpr CatalogueRow kOrvaneShoto{"Halvora Soft - OrvaneShoto Terrain",
+                                    "Addon Scenery\\Halvora Soft\\OrvaneShoto"};
+constexpr CatalogueRow kRjtf{"Halvora Soft - RJTF", "Addon Scenery\\Halvora Soft\\RJTF"};
+constexpr CatalogueRow kRjto{"Halvora Soft - RJTO", "Addon Scenery\\Halvora Soft\\RJTO"};
+constexpr CatalogueRow kRjch{"Halvora Soft - RJCH", "Addon Scenery\\Halvora Soft\\RJCH"};
+constexpr CatalogueRow kRjff{"Halvora Soft - RJFF", "Addon Scenery\\Halvora Soft\\RJFF"};
+constexpr CatalogueRow kRjtt{"Halvora Soft - RJTT", "Addon Scenery\\Halvora Soft\\RJTT"};
+constexpr CatalogueRow kVehicles{"Halvora Soft - Vehicles(Vol.4)",
+                                 "Addon Scenery\\Halvora Soft\\Km4_Vehicles"};
+
 constexpr std::array<CatalogueRow, 9> kFs2004Catalogue{{
     {"Halvora Soft - AFCAD2", "Addon Scenery\\Halvora Soft\\AFCAD2"},
-    {"Halvora Soft - OrvaneShoto Terrain", "Addon Scenery\\Halvora Soft\\OrvaneShoto"},
-    {"Halvora Soft - RJTF", "Addon Scenery\\Halvora Soft\\RJTF"},
-    {"Halvora Soft - RJTO", "Addon Scenery\\Halvora Soft\\RJTO"},
-    {"Halvora Soft - RJCH", "Addon Scenery\\Halvora Soft\\RJCH"},
-    {"Halvora Soft - RJFF", "Addon Scenery\\Halvora Soft\\RJFF"},
-    {"Halvora Soft - RJTT", "Addon Scenery\\Halvora Soft\\RJTT"},
+    kOrvaneShoto, kRjtf, kRjto, kRjch, kRjff, kRjtt,
     {"Halvora Soft - RJTT_GC4", "Addon Scenery\\Halvora Soft\\RJTT_GC4"},
-    {"Halvora Soft - Vehicles(Vol.4)", "Addon Scenery\\Halvora Soft\\Km4_Vehicles"},
+    kVehicles,
 }};
 
 // FS2002 has no AFCAD2 area, and its Haneda ground area is the GC2 one.
 constexpr std::array<CatalogueRow, 8> kFs2002Catalogue{{
-    {"Halvora Soft - OrvaneShoto Terrain", "Addon Scenery\\Halvora Soft\\OrvaneShoto"},
-    {"Halvora Soft - RJTF", "Addon Scenery\\Halvora Soft\\RJTF"},
-    {"Halvora Soft - RJTO", "Addon Scenery\\Halvora Soft\\RJTO"},
-    {"Halvora Soft - RJCH", "Addon Scenery\\Halvora Soft\\RJCH"},
-    {"Halvora Soft - RJFF", "Addon Scenery\\Halvora Soft\\RJFF"},
-    {"Halvora Soft - RJTT", "Addon Scenery\\Halvora Soft\\RJTT"},
+    kOrvaneShoto, kRjtf, kRjto, kRjch, kRjff, kRjtt,
     {"Halvora Soft - RJTT_GC2", "Addon Scenery\\Halvora Soft\\RJTT_GC2"},
-    {"Halvora Soft - Vehicles(Vol.4)", "Addon Scenery\\Halvora Soft\\Km4_Vehicles"},
+    kVehicles,
 }};
 
 }  // namespace

@@ -8,8 +8,6 @@ bool IsLead(const CodePage& codePage, char byte) {
   return codePage.IsLeadByte(static_cast<unsigned char>(byte));
 }
 
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Length of text without its trailing backslashes. Only a scan from the start tells
 // a backslash from the trail byte of a double-byte character (Shift-JIS 0x95 0x5C).
 std::size_t LengthWithoutTrailingBackslashes(std::string_view text, const CodePage& codePage) {

@@ -9,8 +9,6 @@ namespace km4 {
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 constexpr std::string_view kLineBreak = "\r\n";
 
 std::uint32_t Mix(std::uint32_t hash, unsigned char byte) { return (hash ^ byte) * 16777619u; }

@@ -121,6 +121,10 @@ class CodePage {
   virtual std::string ToUtf8(std::string_view ansi) const = 0;
 };
 
+// An ASCII letter in upper case; every other byte as it is. Names and keys match
+// ignoring ASCII case only; callers skip the trail bytes of double-byte characters.
+inline char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Lead bytes of the double-byte code pages Windows knows (932, 936, 949, 950);
 // no byte leads in any other code page.
 bool IsKnownLeadByte(int codePage, unsigned char byte);

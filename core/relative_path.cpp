@@ -1,12 +1,10 @@
 #include "relative_path.h"
 
+#include "folder_path.h"
+
 namespace km4 {
 
 namespace {
-
-constexpr std::size_t kMaxPath = 260;
-
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsUnc(std::string_view path) { return path.size() >= 2 && path[0] == '\\' && path[1] == '\\'; }
 
@@ -71,7 +69,7 @@ std::optional<std::string> RelativeFolderPath(std::string_view fromFolder, std::
   std::string_view to = toFolder.substr(common);
   if (!to.empty()) {
     if (to.front() != '\\') to = toFolder.substr(common - 1);
-    if (result.size() + to.size() >= kMaxPath) return std::nullopt;
+    if (result.size() + to.size() > kMaxPathLength) return std::nullopt;
     result += to;
   }
   return result;

@@ -58,11 +58,8 @@ void SaveDocument(StoreContext& context, const IniDocument& document) {
 bool IsAreaSection(std::string_view name) {
   static constexpr std::string_view kPrefix = "AREA.";
   if (name.size() != 8) return false;
-  for (std::size_t i = 0; i < kPrefix.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != kPrefix[i]) return false;
-  }
+  for (std::size_t i = 0; i < kPrefix.size(); ++i)
+    if (FoldAscii(name[i]) != kPrefix[i]) return false;
   return true;
 }
 

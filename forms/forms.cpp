@@ -4,11 +4,15 @@
 
 namespace km4::forms {
 
-const ControlSpec& FindControl(const FormSpec& spec, std::string_view name) {
-  for (const ControlSpec& control : spec.controls)
+const ControlDescription& FindControl(const FormDescription& description, std::string_view name) {
+  for (const ControlDescription& control : description.controls)
     if (control.name == name) return control;
+  ThrowNoControl(description, name);
+}
+
+void ThrowNoControl(const FormDescription& description, std::string_view name) {
   throw std::out_of_range("no control named " + std::string(name) + " in " +
-                          std::string(spec.className));
+                          std::string(description.className));
 }
 
 void Events::Bind(std::string_view name, std::function<void()> handler) {
@@ -26,28 +30,15 @@ bool Events::Has(std::string_view name) const {
 void Events::Raise(std::string_view name) {
   if (name.empty() || application_.Terminated()) return;
   auto handler = handlers_.find(name);
-  if (handler == handlers_.end()) return;
-  try {
-    handler->second();
-  } catch (const std::exception& error) {
-    application_.ShowError(error.what());
-  } catch (...) {
-    application_.ShowError("Unknown error");
-  }
+  if (handler != handlers_.end()) application_.Guard(handler->second);
 }
 
 bool Events::Query(std::string_view name) {
   if (name.empty()) return true;
   auto query = queries_.find(name);
   if (query == queries_.end()) return true;
-  try {
-    return query->second();
-  } catch (const std::exception& error) {
-    application_.ShowError(error.what());
-  } catch (...) {
-    application_.ShowError("Unknown error");
-  }
-  return false;
+  bool allowed = false;
+  return application_.Guard([&] { allowed = query->second(); }) && allowed;
 }
 
 void Application::SetTitle(std::string title) {
@@ -68,6 +59,18 @@ void Application::ShowError(std::string_view what) {
   boxes_.Show(WithFullStop(what), title_, kMbIconError | kMbOk);
 }
 
+bool Application::Guard(const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const std::exception& error) {
+    ShowError(error.what());
+  } catch (...) {
+    ShowError("Unknown error");
+  }
+  return false;
+}
+
 void Application::Terminate() {
   terminated_ = true;
   PostQuit();
@@ -76,29 +79,29 @@ void Application::Terminate() {
 
 void ApplyLanguage(Form& form, Language language) {
   if (language != Language::English) return;
-  const FormSpec& spec = form.spec();
-  for (std::string_view name : spec.englishOrder) {
+  const FormDescription& description = form.description();
+  for (std::string_view name : description.englishOrder) {
     if (name.empty()) {
-      if (!spec.caption.english) throw std::logic_error("form without an English caption");
-      form.SetCaption(*spec.caption.english);
+      if (!description.caption.english) throw std::logic_error("form without an English caption");
+      form.SetCaption(*description.caption.english);
       continue;
     }
-    const ControlSpec& control = FindControl(spec, name);
+    const ControlDescription& control = FindControl(description, name);
     if (!control.text.english)
       throw std::logic_error("no English text for " + std::string(name));
     form[name].SetText(*control.text.english);
   }
 }
 
-void CheckHandlers(const FormSpec& spec, const Events& events) {
+void CheckHandlers(const FormDescription& description, const Events& events) {
   auto check = [&](std::string_view name) {
     if (!name.empty() && !events.Has(name))
       throw std::logic_error("handler " + std::string(name) + " of " +
-                             std::string(spec.className) + " is not bound");
+                             std::string(description.className) + " is not bound");
   };
-  check(spec.onShow);
-  check(spec.onCloseQuery);
-  for (const ControlSpec& control : spec.controls) check(control.onEvent);
+  check(description.onShow);
+  check(description.onCloseQuery);
+  for (const ControlDescription& control : description.controls) check(control.onEvent);
 }
 
 }  // namespace km4::forms

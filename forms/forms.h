@@ -42,7 +42,7 @@ struct Caption {
   }
 };
 
-struct ControlSpec {
+struct ControlDescription {
   std::string_view name;
   ControlKind kind;
   std::string_view parent;  // empty: the form itself; else a group box's name
@@ -54,25 +54,25 @@ struct ControlSpec {
   std::string_view onEvent;  // handler name; empty: none
 };
 
-struct FontSpec {
+struct FontDescription {
   std::string_view face;  // UTF-8
   int height;             // pixels
   int charset;            // the GDI character set number
 };
 
 // "ＭＳ Ｐゴシック", 12 pixels high, Shift-JIS.
-inline constexpr FontSpec kFormFont{"\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF",
+inline constexpr FontDescription kFormFont{"\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF",
                                     12, 128};
 
-struct FormSpec {
+struct FormDescription {
   std::string_view className;  // the window class, e.g. "TMainF"
   Caption caption;
   int clientWidth;
   int clientHeight;
   Border border;
   bool centred;  // on the screen
-  FontSpec font;
-  std::span<const ControlSpec> controls;
+  FontDescription font;
+  std::span<const ControlDescription> controls;
   // The order in which English texts are set at creation; the empty name stands
   // for the form's caption. Controls named here need an English text.
   std::span<const std::string_view> englishOrder;
@@ -81,12 +81,13 @@ struct FormSpec {
 };
 
 // The description of the named control; throws std::out_of_range when missing.
-const ControlSpec& FindControl(const FormSpec& spec, std::string_view name);
+const ControlDescription& FindControl(const FormDescription& description, std::string_view name);
+[[noreturn]] void ThrowNoControl(const FormDescription& description, std::string_view name);
 
 class Control {
  public:
   virtual ~Control() = default;
-  virtual const ControlSpec& spec() const = 0;
+  virtual const ControlDescription& description() const = 0;
   virtual bool Enabled() const = 0;
   virtual void SetEnabled(bool enabled) = 0;
   // The text as the user reads it (UTF-8). Setting the text it already has is no
@@ -102,7 +103,7 @@ class Control {
 class Form {
  public:
   virtual ~Form() = default;
-  virtual const FormSpec& spec() const = 0;
+  virtual const FormDescription& description() const = 0;
   // Throws std::out_of_range for a name the description does not hold.
   virtual Control& operator[](std::string_view name) = 0;
   virtual std::string Caption() const = 0;
@@ -154,6 +155,8 @@ class Application {
   // The general error display: the error's text with the full-stop rule,
   // captioned with the title, error icon, OK.
   void ShowError(std::string_view what);
+  // Runs action; an error leaving it goes to the general error display. False then.
+  bool Guard(const std::function<void()>& action);
   // Quit request: posts a quit message and processes what is pending. No close
   // request reaches any form.
   void Terminate();
@@ -162,7 +165,7 @@ class Application {
   virtual void ProcessMessages() = 0;
   // Builds the form from its description with the stored texts, all controls as
   // described, hidden. Throws when a handler the description names is not bound.
-  virtual std::unique_ptr<Form> CreateForm(const FormSpec& spec, Events& events) = 0;
+  virtual std::unique_ptr<Form> CreateForm(const FormDescription& description, Events& events) = 0;
   // Shows the main form (raising its show event) and serves messages until a quit
   // request or the main form closes. Returns at once when the application is
   // already ending.
@@ -188,6 +191,6 @@ std::string WithFullStop(std::string_view text);
 void ApplyLanguage(Form& form, Language language);
 
 // Checks that every handler the description names is bound; throws std::logic_error.
-void CheckHandlers(const FormSpec& spec, const Events& events);
+void CheckHandlers(const FormDescription& description, const Events& events);
 
 }  // namespace km4::forms

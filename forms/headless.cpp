@@ -7,13 +7,13 @@ namespace km4::forms {
 
 HeadlessForm& HeadlessApplication::FormOf(std::string_view className) {
   for (HeadlessForm* form : forms)
-    if (form->spec().className == className) return *form;
+    if (form->description().className == className) return *form;
   throw std::out_of_range("no form " + std::string(className));
 }
 
-std::unique_ptr<Form> HeadlessApplication::CreateForm(const FormSpec& spec, Events& events) {
-  CheckHandlers(spec, events);
-  auto form = std::make_unique<HeadlessForm>(*this, spec, events);
+std::unique_ptr<Form> HeadlessApplication::CreateForm(const FormDescription& description, Events& events) {
+  CheckHandlers(description, events);
+  auto form = std::make_unique<HeadlessForm>(*this, description, events);
   forms.push_back(form.get());
   return form;
 }
@@ -27,19 +27,19 @@ void HeadlessApplication::Run(Form& mainForm) {
   if (afterRun) afterRun(form);
 }
 
-HeadlessControl::HeadlessControl(HeadlessForm& form, const ControlSpec& spec)
-    : form_(form), spec_(spec), enabled_(spec.enabled), text_(spec.text.stored) {}
+HeadlessControl::HeadlessControl(HeadlessForm& form, const ControlDescription& description)
+    : form_(form), description_(description), enabled_(description.enabled), text_(description.text.stored) {}
 
 void HeadlessControl::SetText(std::string_view utf8) {
   if (text_ == utf8) return;
   text_ = utf8;
-  form_.Log(std::string(form_.spec().className) + "." + std::string(spec_.name), utf8);
-  if (spec_.kind == ControlKind::Edit) form_.events_.Raise(spec_.onEvent);
+  form_.Log(std::string(form_.description().className) + "." + std::string(description_.name), utf8);
+  if (description_.kind == ControlKind::Edit) form_.events_.Raise(description_.onEvent);
 }
 
-HeadlessForm::HeadlessForm(HeadlessApplication& application, const FormSpec& spec, Events& events)
-    : application_(application), spec_(spec), events_(events), caption_(spec.caption.stored) {
-  for (const ControlSpec& control : spec.controls)
+HeadlessForm::HeadlessForm(HeadlessApplication& application, const FormDescription& description, Events& events)
+    : application_(application), description_(description), events_(events), caption_(description.caption.stored) {
+  for (const ControlDescription& control : description.controls)
     controls_.emplace(std::string(control.name), std::make_unique<HeadlessControl>(*this, control));
 }
 
@@ -52,16 +52,14 @@ Control& HeadlessForm::operator[](std::string_view name) { return control(name);
 
 HeadlessControl& HeadlessForm::control(std::string_view name) {
   auto found = controls_.find(name);
-  if (found == controls_.end())
-    throw std::out_of_range("no control named " + std::string(name) + " in " +
-                            std::string(spec_.className));
+  if (found == controls_.end()) ThrowNoControl(description_, name);
   return *found->second;
 }
 
 void HeadlessForm::SetCaption(std::string_view utf8) {
   if (caption_ == utf8) return;
   caption_ = utf8;
-  Log(std::string(spec_.className), utf8);
+  Log(std::string(description_.className), utf8);
 }
 
 void HeadlessForm::Log(std::string target, std::string_view text) {
@@ -79,15 +77,15 @@ int HeadlessForm::ShowModal() {
 
 bool HeadlessForm::Click(std::string_view name) {
   HeadlessControl& target = control(name);
-  if (!visible_ || closed_ || !target.Enabled() || target.spec().kind != ControlKind::Button)
+  if (!visible_ || closed_ || !target.Enabled() || target.description().kind != ControlKind::Button)
     return false;
-  events_.Raise(target.spec().onEvent);
+  events_.Raise(target.description().onEvent);
   return true;
 }
 
 bool HeadlessForm::Type(std::string_view name, std::string_view text) {
   HeadlessControl& target = control(name);
-  if (!visible_ || closed_ || !target.Enabled() || target.spec().kind != ControlKind::Edit)
+  if (!visible_ || closed_ || !target.Enabled() || target.description().kind != ControlKind::Edit)
     return false;
   target.SetText(text);
   return true;
@@ -95,14 +93,14 @@ bool HeadlessForm::Type(std::string_view name, std::string_view text) {
 
 bool HeadlessForm::RequestClose() {
   if (!visible_ || closed_) return false;
-  if (!events_.Query(spec_.onCloseQuery)) return false;
+  if (!events_.Query(description_.onCloseQuery)) return false;
   closed_ = true;
   visible_ = false;
   return true;
 }
 
 void HeadlessForm::Show() {
-  events_.Raise(spec_.onShow);
+  events_.Raise(description_.onShow);
   if (!application_.Terminated()) visible_ = true;
 }
 

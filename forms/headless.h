@@ -45,7 +45,7 @@ class HeadlessApplication : public Application {
   HeadlessForm& FormOf(std::string_view className);
 
   void ProcessMessages() override { ++processMessagesCalls; }
-  std::unique_ptr<Form> CreateForm(const FormSpec& spec, Events& events) override;
+  std::unique_ptr<Form> CreateForm(const FormDescription& description, Events& events) override;
   void Run(Form& mainForm) override;
 
  protected:
@@ -57,8 +57,8 @@ class HeadlessApplication : public Application {
 
 class HeadlessControl : public Control {
  public:
-  HeadlessControl(HeadlessForm& form, const ControlSpec& spec);
-  const ControlSpec& spec() const override { return spec_; }
+  HeadlessControl(HeadlessForm& form, const ControlDescription& description);
+  const ControlDescription& description() const override { return description_; }
   bool Enabled() const override { return enabled_; }
   void SetEnabled(bool enabled) override { enabled_ = enabled; }
   std::string Text() const override { return text_; }
@@ -69,17 +69,17 @@ class HeadlessControl : public Control {
 
  private:
   HeadlessForm& form_;
-  const ControlSpec& spec_;
+  const ControlDescription& description_;
   bool enabled_;
   std::string text_;
 };
 
 class HeadlessForm : public Form {
  public:
-  HeadlessForm(HeadlessApplication& application, const FormSpec& spec, Events& events);
+  HeadlessForm(HeadlessApplication& application, const FormDescription& description, Events& events);
   ~HeadlessForm() override;
 
-  const FormSpec& spec() const override { return spec_; }
+  const FormDescription& description() const override { return description_; }
   Control& operator[](std::string_view name) override;
   std::string Caption() const override { return caption_; }
   void SetCaption(std::string_view utf8) override;
@@ -107,7 +107,7 @@ class HeadlessForm : public Form {
   void Log(std::string target, std::string_view text);
 
   HeadlessApplication& application_;
-  const FormSpec& spec_;
+  const FormDescription& description_;
   Events& events_;
   std::string caption_;
   std::map<std::string, std::unique_ptr<HeadlessControl>, std::less<>> controls_;

@@ -8,9 +8,9 @@ namespace {
 
 using forms::Bounds;
 using forms::ControlKind;
-using forms::ControlSpec;
+using forms::ControlDescription;
 
-constexpr std::array<ControlSpec, 7> kControls{{
+constexpr std::array<ControlDescription, 7> kControls{{
     {"Button_End", ControlKind::Button, "", Bounds{408, 176, 97, 32}, 0, true, true,
      {"終了", "Exit"}, "Button_EndClick"},
     {"GroupBox1", ControlKind::GroupBox, "", Bounds{16, 16, 489, 145}, 1, false, true,
@@ -37,7 +37,7 @@ constexpr std::array<std::string_view, 2> kCommandButtons{"Button_ScnAdd4", "But
 
 }  // namespace
 
-const forms::FormSpec kMainFSpec{
+const forms::FormDescription kMainFDescription{
     "TMainF",
     {"はばたこう！くもなみ４ （FS2004各種設定ツール）",
      "Halvora Soft - Kumonami vol.4 Setup Tool for FS2004"},
@@ -60,7 +60,7 @@ TMainF::TMainF(ToolEnvironment& environment)
   events().Bind("Button_Browse4Click", [this] { Button_Browse4Click(); });
   events().Bind("Button_ScnAdd4Click", [this] { Button_ScnAdd4Click(); });
   events().Bind("Button_ScnDel4Click", [this] { Button_ScnDel4Click(); });
-  BuildForm(kMainFSpec);
+  BuildForm(kMainFDescription);
   ProgramFolderStep();
   SimulatorFolderStep();
   AddonFolderStep();

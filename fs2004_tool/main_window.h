@@ -7,7 +7,7 @@
 
 namespace km4::fs2004 {
 
-extern const forms::FormSpec kMainFSpec;
+extern const forms::FormDescription kMainFDescription;
 extern const FrameLayout kFrameLayout;
 
 class TMainF : public SetupFrame {

@@ -14,12 +14,12 @@ SetupFrame::SetupFrame(ToolEnvironment& environment, const ToolProfile& profile,
 
 SetupFrame::~SetupFrame() = default;
 
-void SetupFrame::BuildForm(const forms::FormSpec& spec) {
+void SetupFrame::BuildForm(const forms::FormDescription& description) {
   events_.Bind("FormShow", [this] { FormShow(); });
   events_.BindQuery("FormCloseQuery", [this] { return FormCloseQuery(); });
   events_.Bind("Button_EndClick", [this] { Button_EndClick(); });
   events_.Bind("Button_SupportClick", [this] { Button_SupportClick(); });
-  form_ = environment_.application.CreateForm(spec, events_);
+  form_ = environment_.application.CreateForm(description, events_);
   forms::ApplyLanguage(*form_, language());
 }
 
@@ -130,18 +130,14 @@ void SetupFrame::SceneryCommand(const Message& question,
 int RunSetupTool(ToolEnvironment& environment,
                  const std::function<std::unique_ptr<SetupFrame>()>& createMainWindow) {
   forms::Application& application = environment.application;
-  try {
+  application.Guard([&] {
     application.SetTitle(std::string(kApplicationTitle));
     std::unique_ptr<SetupFrame> mainWindow = createMainWindow();
     mainWindow->CreateDialogs();
     mainWindow->AttachSupportDialog(std::make_unique<TForm3>(
         application, environment.platform.language, mainWindow->AddonPath()));
     application.Run(mainWindow->form());
-  } catch (const std::exception& error) {
-    application.ShowError(error.what());
-  } catch (...) {
-    application.ShowError("Unknown error");
-  }
+  });
   return 0;
 }
 

@@ -100,7 +100,7 @@ class SetupFrame {
  protected:
   // Binds the frame's handlers, builds the form with its stored texts and sets
   // the English ones when the program shows English.
-  void BuildForm(const forms::FormSpec& spec);
+  void BuildForm(const forms::FormDescription& description);
   forms::Events& events() { return events_; }
   ToolEnvironment& environment() { return environment_; }
   Language language() const { return environment_.platform.language; }

@@ -8,9 +8,9 @@ namespace {
 
 using forms::Bounds;
 using forms::ControlKind;
-using forms::ControlSpec;
+using forms::ControlDescription;
 
-constexpr std::array<ControlSpec, 4> kControls{{
+constexpr std::array<ControlDescription, 4> kControls{{
     {"GroupBox1", ControlKind::GroupBox, "", Bounds{16, 16, 657, 65}, 1, false, true,
      {" アドオンソフトのインストール先 ", " Kumonami installation folder "}, ""},
     // Shown only: disabled and out of the tab order.
@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 3> kEnglishOrder{"", "GroupBox1", "Panel1
 
 }  // namespace
 
-const forms::FormSpec kForm3Spec{
+const forms::FormDescription kForm3Description{
     "TForm3",
     {"サポート用", "For support"},
     692,
@@ -44,7 +44,7 @@ const forms::FormSpec kForm3Spec{
 TForm3::TForm3(forms::Application& application, Language language, const std::string& addonPath)
     : events_(application) {
   events_.Bind("Button_OKClick", [this] { Button_OKClick(); });
-  form_ = application.CreateForm(kForm3Spec, events_);
+  form_ = application.CreateForm(kForm3Description, events_);
   forms::ApplyLanguage(*form_, language);
   (*form_)["Edit_Addons"].SetAnsiText(addonPath);
 }

@@ -9,7 +9,7 @@
 
 namespace km4 {
 
-extern const forms::FormSpec kForm3Spec;
+extern const forms::FormDescription kForm3Description;
 
 class TForm3 {
  public:

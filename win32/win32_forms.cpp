@@ -15,6 +15,19 @@ constexpr int kFirstControlId = 100;
 
 std::wstring Wide(std::string_view utf8) { return Utf8ToWide(utf8); }
 
+std::string WindowTextUtf8(HWND window) {
+  int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  int copied = GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+  return WideToUtf8(text);
+}
+
+// The same text again is no change, and raises no change event.
+void SetWindowTextUtf8(HWND window, std::string_view utf8) {
+  if (WindowTextUtf8(window) != utf8) SetWindowTextW(window, Wide(utf8).c_str());
+}
+
 std::runtime_error LastError(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SystemMessage(GetLastError()));
 }
@@ -57,23 +70,18 @@ LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 class Win32Control : public forms::Control {
  public:
-  Win32Control(const forms::ControlSpec& spec, HWND window) : spec_(spec), window_(window) {}
-  const forms::ControlSpec& spec() const override { return spec_; }
+  Win32Control(const forms::ControlDescription& description, HWND window) : description_(description), window_(window) {}
+  const forms::ControlDescription& description() const override { return description_; }
   HWND handle() const { return window_; }
 
   bool Enabled() const override { return IsWindowEnabled(window_) != FALSE; }
   void SetEnabled(bool enabled) override { EnableWindow(window_, enabled ? TRUE : FALSE); }
 
   std::string Text() const override {
-    int length = GetWindowTextLengthW(window_);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    int copied = GetWindowTextW(window_, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
-    return WideToUtf8(text);
+    return WindowTextUtf8(window_);
   }
   void SetText(std::string_view utf8) override {
-    if (Text() == utf8) return;
-    SetWindowTextW(window_, Wide(utf8).c_str());
+    SetWindowTextUtf8(window_, utf8);
   }
   // The ANSI API converts with the system's code page, so these are the bytes
   // the user typed or the registry held.
@@ -90,33 +98,26 @@ class Win32Control : public forms::Control {
   }
 
  private:
-  const forms::ControlSpec& spec_;
+  const forms::ControlDescription& description_;
   HWND window_;
 };
 
 class Win32Form : public forms::Form {
  public:
-  Win32Form(Win32Application& application, const forms::FormSpec& spec, forms::Events& events);
+  Win32Form(Win32Application& application, const forms::FormDescription& description, forms::Events& events);
   ~Win32Form() override;
 
-  const forms::FormSpec& spec() const override { return spec_; }
+  const forms::FormDescription& description() const override { return description_; }
   forms::Control& operator[](std::string_view name) override {
     auto found = byName_.find(name);
-    if (found == byName_.end())
-      throw std::out_of_range("no control named " + std::string(name) + " in " +
-                              std::string(spec_.className));
+    if (found == byName_.end()) forms::ThrowNoControl(description_, name);
     return *found->second;
   }
   std::string Caption() const override {
-    int length = GetWindowTextLengthW(window_);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    int copied = GetWindowTextW(window_, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
-    return WideToUtf8(text);
+    return WindowTextUtf8(window_);
   }
   void SetCaption(std::string_view utf8) override {
-    if (Caption() == utf8) return;
-    SetWindowTextW(window_, Wide(utf8).c_str());
+    SetWindowTextUtf8(window_, utf8);
   }
   int ShowModal() override;
   void SetModalResult(int result) override { modalResult_ = result; }
@@ -134,7 +135,7 @@ class Win32Form : public forms::Form {
   void FocusFirst();
 
   Win32Application& application_;
-  const forms::FormSpec& spec_;
+  const forms::FormDescription& description_;
   forms::Events& events_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
@@ -146,39 +147,39 @@ class Win32Form : public forms::Form {
   int modalResult_ = 0;
 };
 
-Win32Form::Win32Form(Win32Application& application, const forms::FormSpec& spec,
+Win32Form::Win32Form(Win32Application& application, const forms::FormDescription& description,
                      forms::Events& events)
-    : application_(application), spec_(spec), events_(events) {
+    : application_(application), description_(description), events_(events) {
   RegisterClassOnce();
   DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   DWORD exStyle = WS_EX_CONTROLPARENT;
-  if (spec.border == forms::Border::Dialog) {
+  if (description.border == forms::Border::Dialog) {
     style |= WS_POPUP | DS_MODALFRAME;
     exStyle |= WS_EX_DLGMODALFRAME;
   } else {
     style |= WS_OVERLAPPED;
   }
   // Client sizes are pixels, not scaled with the system's text size.
-  RECT frame{0, 0, spec.clientWidth, spec.clientHeight};
+  RECT frame{0, 0, description.clientWidth, description.clientHeight};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   int width = frame.right - frame.left;
   int height = frame.bottom - frame.top;
   int left = CW_USEDEFAULT, top = CW_USEDEFAULT;
-  if (spec.centred) {
+  if (description.centred) {
     left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   }
   // Forms are owned by the main form once there is one, else by the application
   // window, so only the application has a task-bar entry.
   HWND owner = application.MainWindow() ? application.MainWindow() : application.handle();
-  std::wstring className = Wide(spec.className);
-  window_ = CreateWindowExW(exStyle, className.c_str(), Wide(spec.caption.stored).c_str(), style,
+  std::wstring className = Wide(description.className);
+  window_ = CreateWindowExW(exStyle, className.c_str(), Wide(description.caption.stored).c_str(), style,
                             left, top, width, height, owner, nullptr, application.instance(), this);
   if (!window_) throw LastError("CreateWindowEx");
 
-  std::wstring face = Wide(spec.font.face);
-  font_ = CreateFontW(-spec.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                      static_cast<DWORD>(spec.font.charset), OUT_DEFAULT_PRECIS,
+  std::wstring face = Wide(description.font.face);
+  font_ = CreateFontW(-description.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                      static_cast<DWORD>(description.font.charset), OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                       face.c_str());
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -196,7 +197,7 @@ Win32Form::~Win32Form() {
 }
 
 void Win32Form::RegisterClassOnce() {
-  std::wstring className = Wide(spec_.className);
+  std::wstring className = Wide(description_.className);
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof existing;
   if (GetClassInfoExW(application_.instance(), className.c_str(), &existing)) return;
@@ -213,21 +214,21 @@ void Win32Form::RegisterClassOnce() {
 
 void Win32Form::CreateControls() {
   // Parents before their children; within a parent, tab order is creation order.
-  auto depth = [&](const forms::ControlSpec& control) {
+  auto depth = [&](const forms::ControlDescription& control) {
     int level = 0;
     for (std::string_view parent = control.parent; !parent.empty();
-         parent = forms::FindControl(spec_, parent).parent)
+         parent = forms::FindControl(description_, parent).parent)
       ++level;
     return level;
   };
-  std::vector<const forms::ControlSpec*> order;
-  for (const forms::ControlSpec& control : spec_.controls) order.push_back(&control);
+  std::vector<const forms::ControlDescription*> order;
+  for (const forms::ControlDescription& control : description_.controls) order.push_back(&control);
   std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) {
     int da = depth(*a), db = depth(*b);
     return da != db ? da < db : a->tabOrder < b->tabOrder;
   });
 
-  for (const forms::ControlSpec* control : order) {
+  for (const forms::ControlDescription* control : order) {
     const wchar_t* windowClass = L"Button";
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
@@ -253,7 +254,7 @@ void Win32Form::CreateControls() {
     if (!control->enabled) style |= WS_DISABLED;
     HWND parent =
         control->parent.empty() ? window_ : byName_.find(control->parent)->second->handle();
-    auto id = static_cast<std::size_t>(kFirstControlId + (control - spec_.controls.data()));
+    auto id = static_cast<std::size_t>(kFirstControlId + (control - description_.controls.data()));
     HWND window = CreateWindowExW(exStyle, windowClass, Wide(control->text.stored).c_str(), style,
                                   control->bounds.left, control->bounds.top, control->bounds.width,
                                   control->bounds.height, parent, reinterpret_cast<HMENU>(id),
@@ -283,7 +284,7 @@ void Win32Form::FocusFirst() {
 }
 
 void Win32Form::ShowMain() {
-  events_.Raise(spec_.onShow);
+  events_.Raise(description_.onShow);
   if (application_.Terminated()) return;
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
@@ -326,7 +327,7 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (building_ || lParam == 0) return 0;
       auto found = byWindow_.find(reinterpret_cast<HWND>(lParam));
       if (found == byWindow_.end()) return 0;
-      const forms::ControlSpec& control = found->second->spec();
+      const forms::ControlDescription& control = found->second->description();
       WORD code = HIWORD(wParam);
       if ((control.kind == forms::ControlKind::Button && code == BN_CLICKED) ||
           (control.kind == forms::ControlKind::Edit && code == EN_CHANGE))
@@ -336,7 +337,7 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CLOSE:
       if (modal_) {
         modalResult_ = forms::kModalCancel;
-      } else if (events_.Query(spec_.onCloseQuery)) {
+      } else if (events_.Query(description_.onCloseQuery)) {
         DestroyWindow(window);
       }
       return 0;
@@ -383,10 +384,10 @@ void Win32Application::TitleChanged() { SetWindowTextW(window_, Wide(Title()).c_
 
 void Win32Application::PostQuit() { PostQuitMessage(0); }
 
-std::unique_ptr<forms::Form> Win32Application::CreateForm(const forms::FormSpec& spec,
+std::unique_ptr<forms::Form> Win32Application::CreateForm(const forms::FormDescription& description,
                                                           forms::Events& events) {
-  forms::CheckHandlers(spec, events);
-  auto form = std::make_unique<Win32Form>(*this, spec, events);
+  forms::CheckHandlers(description, events);
+  auto form = std::make_unique<Win32Form>(*this, description, events);
   forms_.push_back(form.get());
   if (!mainForm_) mainForm_ = form.get();
   return form;

@@ -20,7 +20,7 @@ class Win32Application : public forms::Application {
   ~Win32Application() override;
 
   void ProcessMessages() override;
-  std::unique_ptr<forms::Form> CreateForm(const forms::FormSpec& spec,
+  std::unique_ptr<forms::Form> CreateForm(const forms::FormDescription& description,
                                           forms::Events& events) override;
   void Run(forms::Form& mainForm) override;
 

@@ -44,7 +44,6 @@ RegistryLookup Win32Registry::Read(const std::string& key, const std::string& va
     return lookup;  // no such value (or none that can be read): not an error here
 
   RegistryValue value;
-  value.type = type;
   value.data.assign(size, '\0');
   const LSTATUS status = RegQueryValueExA(open.get(), valueName.c_str(), nullptr, &type,
                                           reinterpret_cast<BYTE*>(value.data.data()), &size);

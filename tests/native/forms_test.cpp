@@ -53,7 +53,7 @@ TEST(WithFullStop, AddsAFullStopOnlyAfterACharacterThatSortsAfterIt) {
 }
 
 // A small form of the layer's own, independent of the tools' windows.
-constexpr std::array<ControlSpec, 4> kProbeControls{{
+constexpr std::array<ControlDescription, 4> kProbeControls{{
     {"Box", ControlKind::GroupBox, "", Bounds{8, 8, 200, 80}, 0, false, true, {"枠", " Frame "}, ""},
     {"Edit_Path", ControlKind::Edit, "Box", Bounds{8, 16, 120, 20}, 0, true, true, {"", std::nullopt},
      "Edit_PathChange"},
@@ -63,7 +63,7 @@ constexpr std::array<ControlSpec, 4> kProbeControls{{
      {"そのまま", std::nullopt}, "Button_GoClick"},
 }};
 constexpr std::array<std::string_view, 3> kProbeEnglishOrder{"Button_Go", "", "Box"};
-const FormSpec kProbeSpec{"TProbe", {"試験", "Probe"}, 220, 130, Border::Single, true, kFormFont,
+const FormDescription kProbeDescription{"TProbe", {"試験", "Probe"}, 220, 130, Border::Single, true, kFormFont,
                           kProbeControls, kProbeEnglishOrder, "ProbeShow", "ProbeCloseQuery"};
 
 struct ProbeFixture : ::testing::Test {
@@ -83,7 +83,7 @@ struct ProbeFixture : ::testing::Test {
     });
   }
   HeadlessForm& Create() {
-    form = application.CreateForm(kProbeSpec, events);
+    form = application.CreateForm(kProbeDescription, events);
     return static_cast<HeadlessForm&>(*form);
   }
   std::unique_ptr<Form> form;
@@ -94,7 +94,7 @@ TEST_F(ProbeFixture, AFormWhoseHandlerIsNotBoundIsRefused) {
   events.Bind("Button_GoClick", [] {});
   events.BindQuery("ProbeCloseQuery", [] { return true; });
   // Edit_PathChange is missing.
-  EXPECT_THROW(application.CreateForm(kProbeSpec, events), std::logic_error);
+  EXPECT_THROW(application.CreateForm(kProbeDescription, events), std::logic_error);
 }
 
 TEST_F(ProbeFixture, EventsReachTheHandlerTheDescriptionNames) {
@@ -227,14 +227,14 @@ TEST_F(ProbeFixture, AModalFormGivesItsResultAndTheCloseBoxGivesCancel) {
 // The tools' descriptions: every parent exists and is a group box, every
 // control lies inside its parent, tab orders are unique within a parent, and
 // the English order names only what has an English text.
-void CheckDescription(const FormSpec& spec) {
-  SCOPED_TRACE(std::string(spec.className));
+void CheckDescription(const FormDescription& description) {
+  SCOPED_TRACE(std::string(description.className));
   std::set<std::pair<std::string_view, int>> tabOrders;
-  for (const ControlSpec& control : spec.controls) {
+  for (const ControlDescription& control : description.controls) {
     SCOPED_TRACE(std::string(control.name));
-    int width = spec.clientWidth, height = spec.clientHeight;
+    int width = description.clientWidth, height = description.clientHeight;
     if (!control.parent.empty()) {
-      const ControlSpec& parent = FindControl(spec, control.parent);
+      const ControlDescription& parent = FindControl(description, control.parent);
       EXPECT_EQ(parent.kind, ControlKind::GroupBox);
       width = parent.bounds.width;
       height = parent.bounds.height;
@@ -245,21 +245,21 @@ void CheckDescription(const FormSpec& spec) {
     EXPECT_LE(control.bounds.top + control.bounds.height, height);
     EXPECT_TRUE(tabOrders.insert({control.parent, control.tabOrder}).second) << "tab order taken";
   }
-  for (std::string_view name : spec.englishOrder) {
+  for (std::string_view name : description.englishOrder) {
     if (name.empty()) {
-      EXPECT_TRUE(spec.caption.english.has_value());
+      EXPECT_TRUE(description.caption.english.has_value());
     } else {
-      EXPECT_TRUE(FindControl(spec, name).text.english.has_value()) << name;
+      EXPECT_TRUE(FindControl(description, name).text.english.has_value()) << name;
     }
   }
-  EXPECT_EQ(spec.font.face, "ＭＳ Ｐゴシック");
-  EXPECT_EQ(spec.font.height, 12);
-  EXPECT_EQ(spec.font.charset, 128);
+  EXPECT_EQ(description.font.face, "ＭＳ Ｐゴシック");
+  EXPECT_EQ(description.font.height, 12);
+  EXPECT_EQ(description.font.charset, 128);
 }
 
 TEST(Descriptions, AreConsistent) {
-  CheckDescription(km4::fs2004::kMainFSpec);
-  CheckDescription(km4::kForm3Spec);
+  CheckDescription(km4::fs2004::kMainFDescription);
+  CheckDescription(km4::kForm3Description);
 }
 
 }  // namespace

@@ -431,7 +431,7 @@ TEST(Fs2004Support, TheDialogShowsTheAddonFolderWhileTheToolIsBusyAndEitherClose
     int shows = 0;
     tool.application.whileModal = [&](HeadlessForm& dialog) {
       ++shows;
-      EXPECT_EQ(dialog.spec().className, "TForm3");
+      EXPECT_EQ(dialog.description().className, "TForm3");
       EXPECT_TRUE(tool.main->Busy());
       EXPECT_EQ(tool.StatesOf(tool.Main()), kAllDisabled);
       EXPECT_EQ(dialog["Edit_Addons"].AnsiText(), "D:\\Kumonami 4\\\\");

@@ -17,8 +17,6 @@ constexpr const char* kSharingViolation =
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Byte offset of the last separator that is not a trail byte; npos when none.
 std::size_t LastSeparator(std::string_view path, const CodePage& codePage) {
   std::size_t last = std::string_view::npos;

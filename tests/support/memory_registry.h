@@ -35,8 +35,7 @@ class MemoryRegistry : public Registry {
 
  private:
   static std::string Fold(std::string s) {
-    for (char& c : s)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : s) c = FoldAscii(c);
     return s;
   }
   std::map<std::string, std::map<std::string, RegistryValue>> keys_;
