@@ -37,6 +37,18 @@ bool EndsWithBackslash(std::string_view text, const CodePage& codePage) {
   return LengthWithoutTrailingBackslashes(text, codePage) < text.size();
 }
 
+std::size_t FindLastBackslash(std::string_view text, const CodePage& codePage) {
+  std::size_t last = std::string_view::npos;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsLead(codePage, text[i]) && i + 1 < text.size()) {
+      ++i;
+    } else if (text[i] == '\\') {
+      last = i;
+    }
+  }
+  return last;
+}
+
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b, const CodePage& codePage) {
   if (a.size() != b.size()) return false;
   // Bytes that differ other than by ASCII case end the comparison, so both texts

@@ -17,6 +17,9 @@ void TrimFolderPath(std::string& text, const CodePage& codePage);
 // True when the last byte of text is a backslash that is not the trail byte of a
 // double-byte character.
 bool EndsWithBackslash(std::string_view text, const CodePage& codePage);
+// The position of the last backslash of text that is not the trail byte of a
+// double-byte character; npos when there is none.
+std::size_t FindLastBackslash(std::string_view text, const CodePage& codePage);
 // Compares ignoring the case of ASCII letters outside double-byte characters.
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b, const CodePage& codePage);
 

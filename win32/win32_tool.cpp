@@ -28,7 +28,9 @@ bool Win32SingleInstance::CreateAndCheckExisted(std::string_view name) {
 }
 
 void Win32SingleInstance::Release() {
-  if (mutex_) ReleaseMutex(mutex_);
+  if (!mutex_) return;
+  CloseHandle(mutex_);
+  mutex_ = nullptr;
 }
 
 std::string Win32FolderPicker::SelectFolder(std::string_view prompt) {

@@ -1,10 +1,10 @@
-// The setup tools' frame on the real system: the program's folder, the named
-// mutex, and the shell's folder dialog.
+// The tools' reach into the real system: the program's folder, the named mutex,
+// and the shell's folder dialog.
 #pragma once
 
 #include <windows.h>
 
-#include "setup_frame.h"
+#include "tool_system.h"
 #include "win32_forms.h"
 
 namespace km4 {
@@ -18,10 +18,14 @@ class Win32ProgramFolder : public ProgramFolder {
 class Win32SingleInstance : public SingleInstance {
  public:
   Win32SingleInstance() = default;
+  ~Win32SingleInstance() override { Release(); }
   Win32SingleInstance(const Win32SingleInstance&) = delete;
   Win32SingleInstance& operator=(const Win32SingleInstance&) = delete;
-  // The handle stays open to the end of the process, which closes it.
+  // The handle stays open until Release or the end of the process: the name
+  // lives as long as a handle to it does.
   bool CreateAndCheckExisted(std::string_view name) override;
+  // Closes the handle. (The mutex was never owned, so a release of ownership
+  // would leave it, and the name, in place.)
   void Release() override;
 
  private:

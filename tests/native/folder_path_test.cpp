@@ -81,6 +81,36 @@ TEST(FolderPathsLength, CopyDoesNotCutLongTexts) {
   EXPECT_EQ(CopyFolderPath(longPath, TestCodePage(1252)), "C:\\" + std::string(300, 'a'));
 }
 
+struct LastBackslashCase {
+  int codePage;
+  std::string text;
+  std::size_t position;  // npos: none
+};
+
+class LastBackslash : public ::testing::TestWithParam<LastBackslashCase> {};
+
+TEST_P(LastBackslash, SkipsTrailBytes) {
+  const LastBackslashCase& c = GetParam();
+  EXPECT_EQ(FindLastBackslash(c.text, TestCodePage(c.codePage)), c.position);
+}
+
+constexpr std::size_t kNone = std::string::npos;
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LastBackslash,
+    ::testing::Values(
+        LastBackslashCase{1252, "", kNone},
+        LastBackslashCase{1252, "KM4_FS9.exe", kNone},
+        LastBackslashCase{1252, "\\\\", 1},
+        LastBackslashCase{1252, "C:\\a\\b.exe", 4},
+        LastBackslashCase{1252, "C:\\a\\" HYO ".exe", 6},  // one byte each in 1252
+        LastBackslashCase{932, "C:\\a\\" HYO ".exe", 4},
+        LastBackslashCase{932, HYO SO NOU YO, kNone},
+        LastBackslashCase{932, "C:\\" HYO "\\" SO, 5},
+        LastBackslashCase{932, "C:\\\x81\x81\\", 5},      // 0x81 0x81 is one character
+        LastBackslashCase{932, "C:\\\x81\x81\x81\\", 2},  // 0x81 0x5C is one character
+        LastBackslashCase{932, "a\\\x95", 1}));           // a lead byte at the end
+
 struct EqualCase {
   int codePage;
   std::string a;

@@ -2,41 +2,26 @@
 // enabling rule, the commands with every answer, the guards and the error paths.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <functional>
 #include <memory>
-#include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "headless.h"
 #include "main_window.h"
-#include "memory_file_system.h"
 #include "memory_registry.h"
-#include "scripted_message_boxes.h"
 #include "setup_frame.h"
-#include "test_code_page.h"
 #include "texts.h"
-
-namespace km4::testing {
-// Readable failures: a box as its caption, flags and text.
-static void PrintTo(const ShownBox& box, std::ostream* out) {
-  *out << "{\"" << box.caption << "\", 0x" << std::hex << box.flags << std::dec << ", \"" << box.text
-       << "\"}";
-}
-}  // namespace km4::testing
+#include "tool_harness.h"
 
 namespace km4 {
 namespace {
 
-using forms::HeadlessApplication;
 using forms::HeadlessForm;
 using testing::MemoryFileSystem;
 using testing::MemoryRegistry;
 using testing::ShownBox;
-using TextSet = HeadlessApplication::TextSet;
+using TextSet = forms::HeadlessApplication::TextSet;
 
 constexpr const char* kSimKey = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
 constexpr const char* kAddonKeyName = "Software\\Halvora Soft\\Kumonami4";
@@ -51,70 +36,9 @@ const std::string kDefaultCfg =
     "[Area.001]\r\nTitle=Default Terrain\r\nLocal=Scenery\\World\r\nLayer=1\r\nActive=TRUE\r\n"
     "Required=TRUE\r\n\r\n";
 
-ShownBox Box(const Message& message, Language language) {
-  return {std::string(message.text.In(language)), std::string(message.caption.In(language)),
-          message.flags};
-}
-
-// Message boxes that let the test act while a box is open, as a user clicking
-// the main window behind an owner-less box can.
-class ActiveBoxes : public testing::ScriptedMessageBoxes {
+class Fs2004Tool : public testing::ToolHarness {
  public:
-  std::function<void(const ShownBox&)> whileOpen;
-  int Show(const std::string& text, const std::string& caption, unsigned flags) override {
-    int answer = ScriptedMessageBoxes::Show(text, caption, flags);
-    if (whileOpen) {
-      auto hook = std::move(whileOpen);  // a box opened from the hook does not re-enter it
-      hook(shown.back());
-    }
-    return answer;
-  }
-};
-
-class FakeProgramFolder : public ProgramFolder {
- public:
-  std::string modulePath = "C:\\Program Files\\Kumonami4\\KM4_FS9.exe";
-  std::vector<std::string> changedTo;
-  std::string ModulePath() override { return modulePath; }
-  void ChangeFolder(const std::string& folder) override { changedTo.push_back(folder); }
-};
-
-class FakeSingleInstance : public SingleInstance {
- public:
-  std::set<std::string> running;  // names another copy holds
-  std::vector<std::string> checked;
-  int releases = 0;
-  bool CreateAndCheckExisted(std::string_view name) override {
-    checked.emplace_back(name);
-    return !running.insert(std::string(name)).second;
-  }
-  void Release() override { ++releases; }
-};
-
-class FakePicker : public FolderPicker {
- public:
-  std::string result;
-  std::vector<std::string> prompts;
-  std::string SelectFolder(std::string_view prompt) override {
-    prompts.emplace_back(prompt);
-    return result;
-  }
-};
-
-// A file system whose folder search fails as a broken device does.
-class FailingSearchFileSystem : public MemoryFileSystem {
- public:
-  using MemoryFileSystem::MemoryFileSystem;
-  std::string failure;
-  bool AnyMatch(const std::string& pattern) override {
-    if (!failure.empty()) throw std::runtime_error(failure);
-    return MemoryFileSystem::AnyMatch(pattern);
-  }
-};
-
-class Fs2004Tool {
- public:
-  explicit Fs2004Tool(Language language = Language::English) : language_(language) {
+  explicit Fs2004Tool(Language language = Language::English) : ToolHarness(language) {
     registry.SetString(kSimKey, "EXE Path", kSimFolder);
     registry.SetString(kAddonKeyName, "Path", kAddonFolder);
   }
@@ -123,11 +47,7 @@ class Fs2004Tool {
   // ended looks at the state the program ends in.
   int Run(std::function<void(HeadlessForm&)> session = {},
           std::function<void(HeadlessForm&)> ended = {}) {
-    application.session = [this, session](HeadlessForm& form) {
-      sessionRan = true;
-      if (session) session(form);
-    };
-    application.afterRun = ended;
+    Serve(std::move(session), std::move(ended));
     return RunSetupTool(environment, [this] {
       auto window = std::make_unique<fs2004::TMainF>(environment);
       main = window.get();
@@ -137,7 +57,6 @@ class Fs2004Tool {
 
   HeadlessForm& Main() { return application.FormOf("TMainF"); }
   HeadlessForm& Support() { return application.FormOf("TForm3"); }
-  ShownBox BoxOf(const Message& message) const { return Box(message, language_); }
 
   // Enabled states of the window's controls, in a fixed order.
   struct States {
@@ -150,23 +69,7 @@ class Fs2004Tool {
             form["Button_ScnDel4"].Enabled(), form["Button_Support"].Enabled()};
   }
 
-  MemoryRegistry registry;
-  ActiveBoxes boxes;
-  const CodePage& codePage = testing::TestCodePage(1252);
-  FailingSearchFileSystem files{codePage};
-
- private:
-  Language language_;
-
- public:
-  Platform platform{files, boxes, registry, codePage, language_};
-  HeadlessApplication application{boxes};
-  FakeProgramFolder programFolder;
-  FakeSingleInstance singleInstance;
-  FakePicker picker;
-  ToolEnvironment environment{application, platform, programFolder, singleInstance, picker};
   fs2004::TMainF* main = nullptr;
-  bool sessionRan = false;
 };
 
 using States = Fs2004Tool::States;
@@ -308,7 +211,7 @@ TEST(Fs2004Start, WithoutTheAddonKeyTheToolSaysSoAndEndsBeforeTheSingleInstanceC
 
 TEST(Fs2004Start, ASecondCopyIsRefusedAtTheFirstShow) {
   Fs2004Tool tool;
-  tool.singleInstance.running.insert("KM4-FS2004");
+  tool.singleInstance.names->insert("KM4-FS2004");
   bool shown = true;
   EXPECT_EQ(tool.Run({}, [&](HeadlessForm& main) { shown = main.visible(); }), 0);
   EXPECT_FALSE(shown);
@@ -322,7 +225,7 @@ TEST(Fs2004Start, ASecondCopyIsRefusedAtTheFirstShow) {
 
 TEST(Fs2004Start, TheOtherToolsMutexDoesNotStopThisOne) {
   Fs2004Tool tool;
-  tool.singleInstance.running.insert("KM4-FS2002");
+  tool.singleInstance.names->insert("KM4-FS2002");
   tool.Run();
   EXPECT_TRUE(tool.sessionRan);
   EXPECT_TRUE(tool.boxes.shown.empty());
