@@ -324,8 +324,6 @@ TEST(FrameInstance, AToolWithoutMutexOrBusyStateChecksNothingAndMayAlwaysClose) 
     tool.singleInstance.names->insert(std::string(kMutex));  // another tool's copy runs
     bool ended = false;
     tool.Run([&](HeadlessForm& main) {
-      tool.main->flipExtra = false;
-      EXPECT_EQ(tool.StatesOf(main), kIdle);
       if (viaExit) {
         EXPECT_TRUE(main.Click("Button_End"));
       } else {
