@@ -8,6 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "facility_data.h"
+#include "memory_registry.h"
+#include "scripted_message_boxes.h"
+#include "win32_code_page.h"
+#include "win32_file_system.h"
 #include "win32_program_starter.h"
 
 namespace km4 {
@@ -149,6 +154,66 @@ TEST_F(Win32ProgramStarterTest, AProgramMissingFromTheGivenFolderIsNotLookedForE
   SetEnvironmentVariableA("PATH", pathLength > 0 ? oldPath : nullptr);
   SetCurrentDirectoryA(oldFolder);
   EXPECT_EQ(recorded, "<missing>");
+}
+
+// The airport dialog as a user who checks RJTT and RJCH, or cancels.
+class ChoosingDialog : public AirportDialog {
+ public:
+  bool cancel = false;
+  int ShowModal(std::string_view, AirportSelection& selection) override {
+    if (cancel) return kIdCancel;
+    selection = {true, false, true, false, false};
+    return kIdOk;
+  }
+};
+
+TEST_F(Win32ProgramStarterTest, TheFacilityCommandIsRefusedWhileItsFacMergeRuns) {
+  PlaceStandIn("tool");
+  Touch(Path("tool\\FacMerge.hold"));
+  const std::string afd = Path("FS2002\\Scenedb\\AFDFILES\\scenery");
+  for (const char* folder :
+       {"FS2002", "FS2002\\Scenedb", "FS2002\\Scenedb\\AFDFILES", "FS2002\\Scenedb\\AFDFILES\\scenery"})
+    ASSERT_TRUE(CreateDirectoryA(Path(folder).c_str(), nullptr)) << folder;
+  Touch(afd + "\\japanafd.bgl");
+
+  Win32FileSystem files;
+  testing::ScriptedMessageBoxes boxes;
+  testing::MemoryRegistry registry;
+  const Win32CodePage codePage = Win32CodePage::System();
+  Platform platform{files, boxes, registry, codePage, Language::English};
+  ChoosingDialog dialog;
+  FacilityDataUnit unit(platform, starter_,
+                        {[] {}, [&] { return Path("FS2002\\"); }, dialog, Path("tool")});
+  const std::string record = Path("tool\\FacMerge.record.txt");
+
+  boxes.answers = {kIdYes};
+  unit.Run(kFacilityRegistration);
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[1].text, "Registration of the AFCAD file was completed.");
+  EXPECT_NE(GetFileAttributesA((afd + "\\japanafd.HVS_ORG").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesA((afd + "\\japanafd.HVS_BAK").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(WaitUntil([&] { return Content(record) != "<missing>"; }, 10000));
+  EXPECT_EQ(Content(record), std::string(kStandInTitle) + "\tmodule=" + Path("tool\\FacMerge.exe") +
+                                 "\tfolder=" + Path("tool") +
+                                 "\tparameters=New\\AFCAD1_RJTT.TXT New\\AFCAD1_RJCH.TXT\r\n");
+
+  // While the stand-in is held, a further command stops before its dialog.
+  boxes.shown.clear();
+  unit.Run(kFacilityRestore);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].caption, "Warning");
+  EXPECT_EQ(boxes.shown[0].text, "\"FacMerge.exe\" is still running.\nPlease try again after it has finished.");
+
+  // Once it has ended, the dialog comes again (a cancelled one shows no box).
+  ASSERT_TRUE(DeleteFileA(Path("tool\\FacMerge.hold").c_str()));
+  dialog.cancel = true;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        boxes.shown.clear();
+        unit.Run(kFacilityRestore);
+        return boxes.shown.empty();
+      },
+      10000));
 }
 
 }  // namespace
