@@ -29,12 +29,13 @@ class Win32ProgramStarterTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name();
     RemoveTree(root_);
     ASSERT_TRUE(CreateDirectoryA(root_.c_str(), nullptr)) << root_;
-    for (const char* name : {"tool", "current", "onpath"})
+    for (const char* name : {"tool", "current", "onpath", "Halvora Soft"})
       ASSERT_TRUE(CreateDirectoryA(Path(name).c_str(), nullptr)) << name;
   }
   void TearDown() override {
     // Let a held stand-in go before its folder is removed.
     DeleteFileA(Path("tool\\FacMerge.hold").c_str());
+    DeleteFileA(Path("Halvora Soft\\FacMerge.hold").c_str());
     if (program_) WaitUntil([&] { return !program_->Running(); }, 10000);
     program_.reset();
     RemoveTree(root_);
@@ -96,24 +97,26 @@ class Win32ProgramStarterTest : public ::testing::Test {
 };
 
 TEST_F(Win32ProgramStarterTest, StartsByFullPathInTheWorkingFolderAndTellsWhileItRuns) {
-  PlaceStandIn("tool");
-  Touch(Path("tool\\FacMerge.hold"));
-  const std::string record = Path("tool\\FacMerge.record.txt");
+  // A folder with a space, as under "Program Files".
+  PlaceStandIn("Halvora Soft");
+  Touch(Path("Halvora Soft\\FacMerge.hold"));
+  const std::string record = Path("Halvora Soft\\FacMerge.record.txt");
 
+  const std::string folder = Path("Halvora Soft");
   ProgramStartResult started =
-      starter_.Start(Path("tool\\FacMerge.exe"), "New\\AFCAD1_RJTT.TXT Org\\RJCH.TXT", Path("tool"));
+      starter_.Start(folder + "\\FacMerge.exe", "New\\AFCAD1_RJTT.TXT Org\\RJCH.TXT", folder);
   EXPECT_GT(started.shellResult, 32);
   ASSERT_TRUE(started.Started());
   ASSERT_NE(started.program, nullptr);
   program_ = std::move(started.program);
 
   ASSERT_TRUE(WaitUntil([&] { return Content(record) != "<missing>"; }, 10000)) << "the stand-in did not start";
-  EXPECT_EQ(Content(record), std::string(kStandInTitle) + "\tmodule=" + Path("tool\\FacMerge.exe") +
-                                 "\tfolder=" + Path("tool") + "\tparameters=New\\AFCAD1_RJTT.TXT Org\\RJCH.TXT\r\n");
+  EXPECT_EQ(Content(record), std::string(kStandInTitle) + "\tmodule=" + folder + "\\FacMerge.exe" +
+                                 "\tfolder=" + folder + "\tparameters=New\\AFCAD1_RJTT.TXT Org\\RJCH.TXT\r\n");
   Sleep(200);
   EXPECT_TRUE(program_->Running()) << "held by FacMerge.hold";
 
-  ASSERT_TRUE(DeleteFileA(Path("tool\\FacMerge.hold").c_str()));
+  ASSERT_TRUE(DeleteFileA(Path("Halvora Soft\\FacMerge.hold").c_str()));
   EXPECT_TRUE(WaitUntil([&] { return !program_->Running(); }, 10000));
   EXPECT_FALSE(program_->Running());
 }
