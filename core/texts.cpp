@@ -124,6 +124,51 @@ const Message kCopyFailed{
      "\"%s\" を \"%s\" にコピーできませんでした。\n%s\nシーナリーライブラリは変更されましたが、"
      "FS2004 の次回起動時に \"NewScenery.CFG\" から元の内容に戻される可能性があります。"},
     kError, kMbIconError};
+const Message kAfdAddQuestion{
+    {"May I register the AFCAD file?", "ファシリティ・データの登録を行ってもよろしいですか？"}, kQuestion, kAsk};
+const Message kAfdAddNoneChosen{
+    {"There are no registered AFCAD file.", "登録されるファシリティ・データはありませんでした。"},
+    kWarning, kMbIconWarning};
+const Message kAfdAddFileMissing{
+    {"\"Japanafd.bgl\"dose not found.\nRegistration of the AFCAD file is stopped.",
+     "japanafd.bglが見つかりません。ファシリティ・データの登録を中止します。"},
+    kError, kMbIconError};
+const Message kAfdAddCopyFailed{
+    {"An error occured during copying \"japanafd.bgl\" file.\nRegistration of the AFCAD file is stopped.",
+     "japanafd.bglを保存中にエラーが発生しました。ファシリティ・データの登録を中止します。"},
+    kError, kMbIconError};
+const Message kAfdAddStartFailed{
+    {"An error occured during registering the AFCAD file.", "ファシリティ・データの登録中にエラーが発生しました。"},
+    kError, kMbIconError};
+// The Japanese caption of the facility commands' completion is the question's.
+const Message kAfdAddDone{
+    {"Registration of the AFCAD file was completed.", "ファシリティ・データの登録が完了しました。"},
+    {"Completed", "確認"}, kMbIconInformation};
+const Message kAfdResQuestion{
+    {"May I restore the AFCAD file?", "ファシリティ・データの復元を行ってもよろしいですか？"}, kQuestion, kAsk};
+const Message kAfdResNoneChosen{
+    {"There was no restored AFCAD file.", "復元されるファシリティ・データはありませんでした。"},
+    kWarning, kMbIconWarning};
+const Message kAfdResFileMissing{
+    {"\"Japanafd.bgl\"dose not found.\nRestoring the AFCAD file is stopped.",
+     "japanafd.bglが見つかりません。ファシリティ・データの復元を中止します。"},
+    kError, kMbIconError};
+const Message kAfdResCopyFailed{
+    {"An error occured during copying \"japanafd.bgl\" file.\nRestoring the AFCAD file is stopped.",
+     "japanafd.bglを保存中にエラーが発生しました。ファシリティ・データの復元を中止します。"},
+    kError, kMbIconError};
+const Message kAfdResStartFailed{
+    {"An error occured during restoring the AFCAD file.", "ファシリティ・データの復元中にエラーが発生しました。"},
+    kError, kMbIconError};
+const Message kAfdResDone{
+    {"Restoring the AFCAD file was completed.", "ファシリティ・データの復元が完了しました。"},
+    {"Completed", "確認"}, kMbIconInformation};
+const Message kFacMergeStillRunning{
+    {"\"FacMerge.exe\" is still running.\nPlease try again after it has finished.",
+     "FacMerge.exe が実行中です。\n終了してから再度実行して下さい。"},
+    kWarning, kMbIconWarning};
+const Text kAfdAddVerb{"registers", "登録"};
+const Text kAfdResVerb{"restores", "復元"};
 const Text kRegistryBadType{"Invalid data type for '%s'", "'%s' のデータ型が正しくありません"};
 const Text kFolderPickerPromptFs2004{"Please set up an installation place of FS2004.",
                                      "FS2004 翼の創世紀のインストール先フォルダを選択して下さい。"};
@@ -131,11 +176,14 @@ const Text kFolderPickerPromptFs2002{"Please set up an installation place of FS2
                                      "FS2002のインストール先フォルダを選択して下さい。"};
 
 namespace {
-constexpr std::array<const Message*, 21> kAll{
+constexpr std::array<const Message*, 34> kAll{
     &kReadOnlyQuestion, &kSceneryCfgMissing, &kNothingToRegister, &kKeepAfcad2Question,
     &kKeepOrvaneQuestion, &kAddonMissing, &kCloseWhileBusy, &kSecondCopy, &kRegisterQuestion,
     &kRegisterDone, &kDeleteQuestion, &kDeleteDone, &kLoadFailed, &kSaveFailed, &kBadLayer,
-    &kDamagedFile, &kBackupFailed, &kAttributesFailed, &kNoFreeAreaNumber, &kPathTooLong, &kCopyFailed};
+    &kDamagedFile, &kBackupFailed, &kAttributesFailed, &kNoFreeAreaNumber, &kPathTooLong, &kCopyFailed,
+    &kAfdAddQuestion, &kAfdAddNoneChosen, &kAfdAddFileMissing, &kAfdAddCopyFailed, &kAfdAddStartFailed,
+    &kAfdAddDone, &kAfdResQuestion, &kAfdResNoneChosen, &kAfdResFileMissing, &kAfdResCopyFailed,
+    &kAfdResStartFailed, &kAfdResDone, &kFacMergeStillRunning};
 }  // namespace
 const std::span<const Message* const> kAllMessages{kAll};
 

@@ -66,6 +66,22 @@ extern const Message kAttributesFailed;      // %s: file, %s: system reason
 extern const Message kNoFreeAreaNumber;      // %s: titles not added, one a line
 extern const Message kPathTooLong;           // %s: the folder that does not fit
 extern const Message kCopyFailed;            // %s: source, %s: target, %s: system reason
+// The facility data commands: registration (AfdAdd) and restore (AfdRes).
+extern const Message kAfdAddQuestion;
+extern const Message kAfdAddNoneChosen;
+extern const Message kAfdAddFileMissing;
+extern const Message kAfdAddCopyFailed;
+extern const Message kAfdAddStartFailed;
+extern const Message kAfdAddDone;
+extern const Message kAfdResQuestion;
+extern const Message kAfdResNoneChosen;
+extern const Message kAfdResFileMissing;
+extern const Message kAfdResCopyFailed;
+extern const Message kAfdResStartFailed;
+extern const Message kAfdResDone;
+extern const Message kFacMergeStillRunning;  // either command, while its FacMerge.exe runs
+extern const Text kAfdAddVerb;               // the airport dialog's prompt word
+extern const Text kAfdResVerb;
 extern const Text kRegistryBadType;          // %s: value name; a general error's text
 extern const Text kFolderPickerPromptFs2004;
 extern const Text kFolderPickerPromptFs2002;

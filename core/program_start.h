@@ -1,0 +1,37 @@
+// Starting another program: the interface through which the core starts one, and
+// the started program, which can tell whether it still runs. The Win32 adapter
+// goes through the shell; the native tests script it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace km4 {
+
+// A program started by this one.
+class StartedProgram {
+ public:
+  virtual ~StartedProgram() = default;
+  // True while the program's process has not ended.
+  virtual bool Running() = 0;
+};
+
+struct ProgramStartResult {
+  // The shell's result: greater than 32 on success, an error number otherwise.
+  int shellResult = 0;
+  // The started program; null when the start failed.
+  std::unique_ptr<StartedProgram> program;
+  bool Started() const { return shellResult > 32; }
+};
+
+class ProgramStarter {
+ public:
+  virtual ~ProgramStarter() = default;
+  // Opens program (a full path, ANSI bytes) with the parameters as its command
+  // line, workingFolder as its current folder and its window shown normally.
+  // Does not wait for it. Nothing but the file at that path is ever started.
+  virtual ProgramStartResult Start(const std::string& program, const std::string& parameters,
+                                   const std::string& workingFolder) = 0;
+};
+
+}  // namespace km4
