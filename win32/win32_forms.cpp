@@ -155,9 +155,6 @@ LRESULT CALLBACK CheckListProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
       }
       break;
-    case WM_CHAR:
-      if (wParam == L' ') return 0;  // no search for an item that begins with a space
-      break;
     default:
       break;
   }

@@ -239,7 +239,7 @@ TEST_F(Win32Choice, TheSpaceBarTogglesTheHighlightedItemAndRaisesTheListClickOnc
   ASSERT_TRUE(PumpUntil([&] { return !raised.empty(); })) << "no click event";
   PumpBriefly();
   EXPECT_EQ(raised, std::vector<std::string>{"ListClick --x"});
-  EXPECT_EQ(items.ItemIndex(), 2) << "the space is no search for an item";
+  EXPECT_EQ(items.ItemIndex(), 2) << "the highlight stays";
 
   // No highlighted item: nothing to toggle.
   items.SetItemIndex(-1);
