@@ -81,12 +81,12 @@ void InvalidateItem(HWND list, int index) {
     InvalidateRect(list, &area, FALSE);
 }
 
-void SetItemData(HWND list, int index, bool checked) {
+void SetItemCheck(HWND list, int index, bool checked) {
   SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(index), checked ? 1 : 0);
   InvalidateItem(list, index);
 }
 
-bool ItemData(HWND list, int index) {
+bool ItemCheck(HWND list, int index) {
   return SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0) == 1;
 }
 
@@ -110,7 +110,7 @@ void DrawCheckListItem(const DRAWITEMSTRUCT& item) {
   const int boxTop = area.top + (area.bottom - area.top - kCheckBoxSize) / 2;
   RECT box{area.left + 1, boxTop, area.left + 1 + kCheckBoxSize, boxTop + kCheckBoxSize};
   UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
-  if (ItemData(item.hwndItem, index)) state |= DFCS_CHECKED;
+  if (ItemCheck(item.hwndItem, index)) state |= DFCS_CHECKED;
   if (!enabled) state |= DFCS_INACTIVE;
   DrawFrameControl(item.hDC, &box, DFC_BUTTON, state);
 
@@ -137,7 +137,7 @@ LRESULT CALLBACK CheckListProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       LRESULT hit = SendMessageW(window, LB_ITEMFROMPOINT, 0, lParam);
       if (HIWORD(hit) == 0 && GET_X_LPARAM(lParam) < kCheckBoxColumn) {
         int index = LOWORD(hit);
-        SetItemData(window, index, !ItemData(window, index));
+        SetItemCheck(window, index, !ItemCheck(window, index));
         // A quick second click on the box is one more click, not a double click,
         // so the list notifies it as well.
         message = WM_LBUTTONDOWN;
@@ -148,7 +148,7 @@ LRESULT CALLBACK CheckListProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       if (wParam == VK_SPACE) {
         auto index = static_cast<int>(SendMessageW(window, LB_GETCURSEL, 0, 0));
         if (index >= 0) {
-          SetItemData(window, index, !ItemData(window, index));
+          SetItemCheck(window, index, !ItemCheck(window, index));
           SendMessageW(GetParent(window), WM_COMMAND,
                        MAKEWPARAM(GetDlgCtrlID(window), LBN_SELCHANGE), reinterpret_cast<LPARAM>(window));
         }
@@ -219,21 +219,21 @@ class Win32Control : public forms::Control {
   }
   void SetItemText(int index, std::string_view utf8) override {
     if (ItemText(index) == utf8) return;
-    const bool checked = ItemData(window_, index);
+    const bool checked = ItemCheck(window_, index);
     const bool highlighted = ItemIndex() == index;
     SendMessageW(window_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
     SendMessageW(window_, LB_INSERTSTRING, static_cast<WPARAM>(index),
                  reinterpret_cast<LPARAM>(Wide(utf8).c_str()));
-    SetItemData(window_, index, checked);
+    SetItemCheck(window_, index, checked);
     if (highlighted) SendMessageW(window_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
   }
   bool ItemChecked(int index) const override {
     forms::RequireItem(description_, index, ItemCount());
-    return ItemData(window_, index);
+    return ItemCheck(window_, index);
   }
   void SetItemChecked(int index, bool checked) override {
     forms::RequireItem(description_, index, ItemCount());
-    SetItemData(window_, index, checked);
+    SetItemCheck(window_, index, checked);
   }
   int ItemIndex() const override {
     forms::RequireKind(description_, forms::ControlKind::CheckListBox);
