@@ -111,10 +111,11 @@ class HeadlessForm : public Form {
   // Clicks a button, or a check box (which toggles it): only an enabled one in a
   // shown form.
   bool Click(std::string_view name);
-  // Clicks an item of a check-list box: the item becomes the highlighted one;
-  // on its check box the click also toggles its check. Either raises the list's
-  // click event, after the toggle.
-  bool ClickItem(std::string_view name, int index, bool onCheckBox);
+  // Clicks an item of a check-list box, on its check box or on its text: the
+  // item becomes the highlighted one, and on the box the click also toggles its
+  // check. Either raises the list's click event, after the toggle.
+  bool ClickItemBox(std::string_view name, int index) { return ClickItem(name, index, true); }
+  bool ClickItemText(std::string_view name, int index) { return ClickItem(name, index, false); }
   // The space bar in a check-list box: toggles the highlighted item and raises
   // the list's click event; nothing without a highlighted item.
   bool PressSpace(std::string_view name);
@@ -136,6 +137,7 @@ class HeadlessForm : public Form {
   void Log(std::string target, std::string_view text);
   // The control when the user can act on it: enabled, of the kind, in a shown form.
   HeadlessControl* UserTarget(std::string_view name, ControlKind kind);
+  bool ClickItem(std::string_view name, int index, bool onCheckBox);
 
   HeadlessApplication& application_;
   const FormDescription& description_;

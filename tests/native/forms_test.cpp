@@ -306,18 +306,18 @@ TEST_F(ChoiceFixture, TheUserTogglesAnItemByItsCheckBoxOrTheSpaceBarAndTheListCl
   EXPECT_EQ(list().ItemIndex(), -1);
   EXPECT_FALSE(dialog().PressSpace("List")) << "no highlighted item: nothing to toggle";
 
-  EXPECT_TRUE(dialog().ClickItem("List", 1, /*onCheckBox=*/true));
+  EXPECT_TRUE(dialog().ClickItemBox("List", 1));
   EXPECT_EQ(list().ItemIndex(), 1) << "the clicked item is highlighted";
-  EXPECT_TRUE(dialog().ClickItem("List", 2, /*onCheckBox=*/false));
+  EXPECT_TRUE(dialog().ClickItemText("List", 2));
   EXPECT_EQ(list().ItemIndex(), 2);
   EXPECT_TRUE(dialog().PressSpace("List"));
-  EXPECT_TRUE(dialog().ClickItem("List", 1, /*onCheckBox=*/true));
+  EXPECT_TRUE(dialog().ClickItemBox("List", 1));
   EXPECT_EQ(raised, (std::vector<std::string>{"ListClick -x-", "ListClick -x-", "ListClick -xx",
                                               "ListClick --x"}));
 
-  EXPECT_FALSE(dialog().ClickItem("List", 3, true)) << "below the last item";
+  EXPECT_FALSE(dialog().ClickItemBox("List", 3)) << "below the last item";
   list().SetEnabled(false);
-  EXPECT_FALSE(dialog().ClickItem("List", 0, true));
+  EXPECT_FALSE(dialog().ClickItemBox("List", 0));
   EXPECT_FALSE(dialog().PressSpace("List"));
   EXPECT_EQ(Checks(), "--x");
   EXPECT_EQ(raised.size(), 4u);
@@ -351,7 +351,7 @@ TEST_F(ChoiceFixture, CallsForAnotherKindOfControlAreRefused) {
   dialog().Show();
   EXPECT_FALSE(dialog().Click("Label_Msg"));
   EXPECT_FALSE(dialog().Click("List"));
-  EXPECT_FALSE(dialog().ClickItem("Check_All", 0, true));
+  EXPECT_FALSE(dialog().ClickItemBox("Check_All", 0));
   EXPECT_TRUE(raised.empty());
 }
 
