@@ -17,10 +17,13 @@
 namespace km4::forms {
 
 enum class ControlKind {
-  Button,    // push button; event: click
-  Edit,      // single-line edit box; event: change of its text
-  GroupBox,  // framed box with a caption, and the real parent of the controls in it
-  Panel,     // text in a box with a lowered bevel
+  Button,        // push button; event: click
+  Edit,          // single-line edit box; event: change of its text
+  GroupBox,      // framed box with a caption, and the real parent of the controls in it
+  Panel,         // text in a box with a lowered bevel
+  CheckBox,      // check box with its caption; event: click (also a change of state by the program)
+  CheckListBox,  // list whose items each have a check box; event: click in the list
+  Label,         // static text that wraps within its fixed size; no event, no tab order
 };
 
 enum class Border {
@@ -29,7 +32,7 @@ enum class Border {
 };
 
 struct Bounds {
-  int left, top, width, height;  // client pixels of the parent
+  int left = 0, top = 0, width = 0, height = 0;  // client pixels of the parent
 };
 
 // A text as the form is stored with it, and the English text that replaces it
@@ -42,17 +45,24 @@ struct Caption {
   }
 };
 
+// One control, written with designated initialisers; what is left out takes
+// the default below. CheckDescription says what a form accepts.
 struct ControlDescription {
   std::string_view name;
-  ControlKind kind;
-  std::string_view parent;  // empty: the form itself; else a group box's name
+  ControlKind kind = ControlKind::Button;
+  std::string_view parent;  // empty: the form itself; else a group box declared before
   Bounds bounds;
-  int tabOrder;             // within the parent
-  bool tabStop;
-  bool enabled;
+  int tabOrder = 0;         // within the parent; labels have none
+  bool tabStop = true;      // group boxes, panels and labels take no focus: false
+  bool enabled = true;
   Caption text;
   std::string_view onEvent;  // handler name; empty: none
+  // Check-list boxes only: the items in order, each unchecked at creation.
+  std::span<const Caption> items;
 };
+
+// Each item of a check-list box is this many pixels high.
+inline constexpr int kCheckListItemHeight = 12;
 
 struct FontDescription {
   std::string_view face;  // UTF-8
@@ -67,14 +77,16 @@ inline constexpr FontDescription kFormFont{"\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB
 struct FormDescription {
   std::string_view className;  // the window class, e.g. "TMainF"
   Caption caption;
-  int clientWidth;
-  int clientHeight;
-  Border border;
-  bool centred;  // on the screen
-  FontDescription font;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  Border border = Border::Single;
+  bool centred = true;  // on the screen
+  FontDescription font = kFormFont;
   std::span<const ControlDescription> controls;
   // The order in which English texts are set at creation; the empty name stands
-  // for the form's caption. Controls named here need an English text.
+  // for the form's caption. Controls named here need an English text; a
+  // check-list box named here has its items' texts replaced in place, and each
+  // of its items needs one.
   std::span<const std::string_view> englishOrder;
   std::string_view onShow;        // empty: none
   std::string_view onCloseQuery;  // empty: the form may always close
@@ -98,6 +110,25 @@ class Control {
   // which paths travel. Same rule for an unchanged text.
   virtual std::string AnsiText() const = 0;
   virtual void SetAnsiText(std::string_view ansi) = 0;
+
+  // The calls below throw std::logic_error on a control of another kind, and
+  // std::out_of_range for an item index outside the list.
+
+  // Check boxes. Setting a different state raises the click event, as a user's
+  // click does; setting the state it has raises nothing.
+  virtual bool Checked() const = 0;
+  virtual void SetChecked(bool checked) = 0;
+
+  // Check-list boxes. Setting an item's check state raises no event.
+  virtual int ItemCount() const = 0;
+  virtual std::string ItemText(int index) const = 0;
+  // Replaces the item's text in place: its position and check state stay.
+  virtual void SetItemText(int index, std::string_view utf8) = 0;
+  virtual bool ItemChecked(int index) const = 0;
+  virtual void SetItemChecked(int index, bool checked) = 0;
+  // The highlighted item; -1: none. Setting it raises no event.
+  virtual int ItemIndex() const = 0;
+  virtual void SetItemIndex(int index) = 0;
 };
 
 class Form {
@@ -164,7 +195,7 @@ class Application {
 
   virtual void ProcessMessages() = 0;
   // Builds the form from its description with the stored texts, all controls as
-  // described, hidden. Throws when a handler the description names is not bound.
+  // described, hidden. Throws std::logic_error when CheckDescription refuses it.
   virtual std::unique_ptr<Form> CreateForm(const FormDescription& description, Events& events) = 0;
   // Shows the main form (raising its show event) and serves messages until a quit
   // request or the main form closes. Returns at once when the application is
@@ -190,7 +221,18 @@ std::string WithFullStop(std::string_view text);
 // English; with Japanese the stored texts stay.
 void ApplyLanguage(Form& form, Language language);
 
-// Checks that every handler the description names is bound; throws std::logic_error.
-void CheckHandlers(const FormDescription& description, const Events& events);
+// Checks a description before a form is built from it; throws std::logic_error
+// naming the fault: a control's name empty or taken; a parent that is not a
+// group box declared before; a tab order taken within a parent or a tab stop
+// on a control that takes no focus; bounds outside the parent; a handler on a
+// control without events, or one that is not bound; items on anything but a
+// check-list box; an English order naming what does not exist, twice, or
+// without an English text.
+void CheckDescription(const FormDescription& description, const Events& events);
+
+// For the realisations: throws std::logic_error unless the control is of the
+// kind, and std::out_of_range unless 0 <= index < count.
+void RequireKind(const ControlDescription& control, ControlKind kind);
+void RequireItem(const ControlDescription& control, int index, int count);
 
 }  // namespace km4::forms

@@ -12,7 +12,7 @@ HeadlessForm& HeadlessApplication::FormOf(std::string_view className) {
 }
 
 std::unique_ptr<Form> HeadlessApplication::CreateForm(const FormDescription& description, Events& events) {
-  CheckHandlers(description, events);
+  CheckDescription(description, events);
   auto form = std::make_unique<HeadlessForm>(*this, description, events);
   forms.push_back(form.get());
   return form;
@@ -28,13 +28,63 @@ void HeadlessApplication::Run(Form& mainForm) {
 }
 
 HeadlessControl::HeadlessControl(HeadlessForm& form, const ControlDescription& description)
-    : form_(form), description_(description), enabled_(description.enabled), text_(description.text.stored) {}
+    : form_(form), description_(description), enabled_(description.enabled), text_(description.text.stored) {
+  for (const Caption& item : description.items) items_.push_back({std::string(item.stored)});
+}
 
 void HeadlessControl::SetText(std::string_view utf8) {
   if (text_ == utf8) return;
   text_ = utf8;
   form_.Log(std::string(form_.description().className) + "." + std::string(description_.name), utf8);
   if (description_.kind == ControlKind::Edit) form_.events_.Raise(description_.onEvent);
+}
+
+bool HeadlessControl::Checked() const {
+  RequireKind(description_, ControlKind::CheckBox);
+  return checked_;
+}
+
+void HeadlessControl::SetChecked(bool checked) {
+  RequireKind(description_, ControlKind::CheckBox);
+  if (checked_ == checked) return;
+  checked_ = checked;
+  form_.events_.Raise(description_.onEvent);
+}
+
+int HeadlessControl::ItemCount() const {
+  RequireKind(description_, ControlKind::CheckListBox);
+  return static_cast<int>(items_.size());
+}
+
+std::size_t HeadlessControl::At(int index) const {
+  RequireItem(description_, index, ItemCount());
+  return static_cast<std::size_t>(index);
+}
+
+std::string HeadlessControl::ItemText(int index) const { return items_[At(index)].text; }
+
+void HeadlessControl::SetItemText(int index, std::string_view utf8) {
+  Item& item = items_[At(index)];
+  if (item.text == utf8) return;
+  item.text = utf8;
+  form_.Log(std::string(form_.description().className) + "." + std::string(description_.name) + "[" +
+                std::to_string(index) + "]",
+            utf8);
+}
+
+bool HeadlessControl::ItemChecked(int index) const { return items_[At(index)].checked; }
+
+void HeadlessControl::SetItemChecked(int index, bool checked) { items_[At(index)].checked = checked; }
+
+int HeadlessControl::ItemIndex() const {
+  RequireKind(description_, ControlKind::CheckListBox);
+  return itemIndex_;
+}
+
+void HeadlessControl::SetItemIndex(int index) {
+  RequireKind(description_, ControlKind::CheckListBox);
+  if (index != -1) At(index);  // throws for an index outside the list
+  itemIndex_ = index;
 }
 
 HeadlessForm::HeadlessForm(HeadlessApplication& application, const FormDescription& description, Events& events)
@@ -75,19 +125,45 @@ int HeadlessForm::ShowModal() {
   return modalResult_ != 0 ? modalResult_ : kModalCancel;
 }
 
-bool HeadlessForm::Click(std::string_view name) {
+HeadlessControl* HeadlessForm::UserTarget(std::string_view name, ControlKind kind) {
   HeadlessControl& target = control(name);
-  if (!visible_ || closed_ || !target.Enabled() || target.description().kind != ControlKind::Button)
-    return false;
-  events_.Raise(target.description().onEvent);
+  if (!visible_ || closed_ || !target.Enabled() || target.description().kind != kind) return nullptr;
+  return &target;
+}
+
+bool HeadlessForm::Click(std::string_view name) {
+  if (HeadlessControl* box = UserTarget(name, ControlKind::CheckBox)) {
+    box->SetChecked(!box->Checked());  // raises the click event
+    return true;
+  }
+  HeadlessControl* button = UserTarget(name, ControlKind::Button);
+  if (!button) return false;
+  events_.Raise(button->description().onEvent);
+  return true;
+}
+
+bool HeadlessForm::ClickItem(std::string_view name, int index, bool onCheckBox) {
+  HeadlessControl* list = UserTarget(name, ControlKind::CheckListBox);
+  if (!list) return false;
+  if (index < 0 || index >= list->ItemCount()) return false;  // below the last item
+  list->SetItemIndex(index);
+  if (onCheckBox) list->SetItemChecked(index, !list->ItemChecked(index));
+  events_.Raise(list->description().onEvent);
+  return true;
+}
+
+bool HeadlessForm::PressSpace(std::string_view name) {
+  HeadlessControl* list = UserTarget(name, ControlKind::CheckListBox);
+  if (!list || list->ItemIndex() < 0) return false;
+  list->SetItemChecked(list->ItemIndex(), !list->ItemChecked(list->ItemIndex()));
+  events_.Raise(list->description().onEvent);
   return true;
 }
 
 bool HeadlessForm::Type(std::string_view name, std::string_view text) {
-  HeadlessControl& target = control(name);
-  if (!visible_ || closed_ || !target.Enabled() || target.description().kind != ControlKind::Edit)
-    return false;
-  target.SetText(text);
+  HeadlessControl* box = UserTarget(name, ControlKind::Edit);
+  if (!box) return false;
+  box->SetText(text);
   return true;
 }
 

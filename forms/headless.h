@@ -1,5 +1,5 @@
-// The headless realisation of the forms layer: controls that hold their text and
-// enabled state, events fired by the test as a user would fire them, and a record
+// The headless realisation of the forms layer: controls that hold their text,
+// enabled and check states and their items, events fired by the test as a user would fire them, and a record
 // of the texts set, so the window logic runs in native tests.
 #pragma once
 
@@ -30,7 +30,8 @@ class HeadlessApplication : public Application {
   std::function<void(HeadlessForm&)> afterRun;
 
   // Every caption and control text set after a form was built, in order:
-  // target is the class name, or the class name, a dot and the control name.
+  // target is the class name, or the class name, a dot and the control name,
+  // followed for a list item by its index in brackets ("TForm2.Check_Airport[0]").
   struct TextSet {
     std::string target;
     std::string text;
@@ -67,11 +68,31 @@ class HeadlessControl : public Control {
   std::string AnsiText() const override { return text_; }
   void SetAnsiText(std::string_view ansi) override { SetText(ansi); }
 
+  bool Checked() const override;
+  void SetChecked(bool checked) override;
+  int ItemCount() const override;
+  std::string ItemText(int index) const override;
+  void SetItemText(int index, std::string_view utf8) override;
+  bool ItemChecked(int index) const override;
+  void SetItemChecked(int index, bool checked) override;
+  int ItemIndex() const override;
+  void SetItemIndex(int index) override;
+
  private:
+  struct Item {
+    std::string text;
+    bool checked = false;
+  };
+  // The position of the item; throws for an index outside the list.
+  std::size_t At(int index) const;
+
   HeadlessForm& form_;
   const ControlDescription& description_;
   bool enabled_;
   std::string text_;
+  bool checked_ = false;
+  std::vector<Item> items_;
+  int itemIndex_ = -1;
 };
 
 class HeadlessForm : public Form {
@@ -87,8 +108,17 @@ class HeadlessForm : public Form {
   void SetModalResult(int result) override { modalResult_ = result; }
 
   // --- the user's actions; each returns false when the user could not do it
-  // Clicks a button: only an enabled one in a shown form.
+  // Clicks a button, or a check box (which toggles it): only an enabled one in a
+  // shown form.
   bool Click(std::string_view name);
+  // Clicks an item of a check-list box, on its check box or on its text: the
+  // item becomes the highlighted one, and on the box the click also toggles its
+  // check. Either raises the list's click event, after the toggle.
+  bool ClickItemBox(std::string_view name, int index) { return ClickItem(name, index, true); }
+  bool ClickItemText(std::string_view name, int index) { return ClickItem(name, index, false); }
+  // The space bar in a check-list box: toggles the highlighted item and raises
+  // the list's click event; nothing without a highlighted item.
+  bool PressSpace(std::string_view name);
   // Replaces an edit box's text, as typing, pasting or deleting does: only an
   // enabled box in a shown form.
   bool Type(std::string_view name, std::string_view text);
@@ -105,6 +135,9 @@ class HeadlessForm : public Form {
  private:
   friend class HeadlessControl;
   void Log(std::string target, std::string_view text);
+  // The control when the user can act on it: enabled, of the kind, in a shown form.
+  HeadlessControl* UserTarget(std::string_view name, ControlKind kind);
+  bool ClickItem(std::string_view name, int index, bool onCheckBox);
 
   HeadlessApplication& application_;
   const FormDescription& description_;

@@ -6,25 +6,28 @@ namespace km4::fs2004 {
 
 namespace {
 
-using forms::Bounds;
 using forms::ControlKind;
 using forms::ControlDescription;
 
 constexpr std::array<ControlDescription, 7> kControls{{
-    {"Button_End", ControlKind::Button, "", Bounds{408, 176, 97, 32}, 0, true, true,
-     {"終了", "Exit"}, "Button_EndClick"},
-    {"GroupBox1", ControlKind::GroupBox, "", Bounds{16, 16, 489, 145}, 1, false, true,
-     {" Microsoft Flight Simulator 2004 翼の創世紀 ", " Microsoft Flight Simulator 2004 "}, ""},
-    {"Edit_FS2004", ControlKind::Edit, "GroupBox1", Bounds{16, 24, 385, 20}, 0, true, true,
-     {"", std::nullopt}, "Edit_FS2004Change"},
-    {"Button_ScnAdd4", ControlKind::Button, "GroupBox1", Bounds{16, 56, 209, 25}, 2, true, true,
-     {"ｼｰﾅﾘｰﾗｲﾌﾞﾗﾘの登録", "Register the scenery library"}, "Button_ScnAdd4Click"},
-    {"Button_ScnDel4", ControlKind::Button, "GroupBox1", Bounds{240, 56, 209, 25}, 3, true, true,
-     {"ｼｰﾅﾘｰﾗｲﾌﾞﾗﾘの削除", "Delete the scenery library"}, "Button_ScnDel4Click"},
-    {"Button_Browse4", ControlKind::Button, "GroupBox1", Bounds{416, 24, 57, 25}, 1, true, true,
-     {"参照", "Change"}, "Button_Browse4Click"},
-    {"Button_Support", ControlKind::Button, "", Bounds{16, 176, 97, 33}, 2, true, true,
-     {"サポート用", "For support"}, "Button_SupportClick"},
+    {.name = "Button_End", .kind = ControlKind::Button, .bounds = {408, 176, 97, 32}, .tabOrder = 0,
+     .text = {"終了", "Exit"}, .onEvent = "Button_EndClick"},
+    {.name = "GroupBox1", .kind = ControlKind::GroupBox, .bounds = {16, 16, 489, 145}, .tabOrder = 1,
+     .tabStop = false,
+     .text = {" Microsoft Flight Simulator 2004 翼の創世紀 ", " Microsoft Flight Simulator 2004 "}},
+    {.name = "Edit_FS2004", .kind = ControlKind::Edit, .parent = "GroupBox1", .bounds = {16, 24, 385, 20},
+     .tabOrder = 0, .onEvent = "Edit_FS2004Change"},
+    {.name = "Button_ScnAdd4", .kind = ControlKind::Button, .parent = "GroupBox1",
+     .bounds = {16, 56, 209, 25}, .tabOrder = 2,
+     .text = {"ｼｰﾅﾘｰﾗｲﾌﾞﾗﾘの登録", "Register the scenery library"}, .onEvent = "Button_ScnAdd4Click"},
+    {.name = "Button_ScnDel4", .kind = ControlKind::Button, .parent = "GroupBox1",
+     .bounds = {240, 56, 209, 25}, .tabOrder = 3,
+     .text = {"ｼｰﾅﾘｰﾗｲﾌﾞﾗﾘの削除", "Delete the scenery library"}, .onEvent = "Button_ScnDel4Click"},
+    {.name = "Button_Browse4", .kind = ControlKind::Button, .parent = "GroupBox1",
+     .bounds = {416, 24, 57, 25}, .tabOrder = 1, .text = {"参照", "Change"},
+     .onEvent = "Button_Browse4Click"},
+    {.name = "Button_Support", .kind = ControlKind::Button, .bounds = {16, 176, 97, 33}, .tabOrder = 2,
+     .text = {"サポート用", "For support"}, .onEvent = "Button_SupportClick"},
 }};
 
 constexpr std::array<std::string_view, 7> kEnglishOrder{
@@ -38,18 +41,18 @@ constexpr std::array<std::string_view, 2> kCommandButtons{"Button_ScnAdd4", "But
 }  // namespace
 
 const forms::FormDescription kMainFDescription{
-    "TMainF",
-    {"はばたこう！くもなみ４ （FS2004各種設定ツール）",
-     "Halvora Soft - Kumonami vol.4 Setup Tool for FS2004"},
-    520,
-    222,
-    forms::Border::Single,
-    true,
-    forms::kFormFont,
-    kControls,
-    kEnglishOrder,
-    "FormShow",
-    "FormCloseQuery",
+    .className = "TMainF",
+    .caption = {"はばたこう！くもなみ４ （FS2004各種設定ツール）",
+                "Halvora Soft - Kumonami vol.4 Setup Tool for FS2004"},
+    .clientWidth = 520,
+    .clientHeight = 222,
+    .border = forms::Border::Single,
+    .centred = true,
+    .font = forms::kFormFont,
+    .controls = kControls,
+    .englishOrder = kEnglishOrder,
+    .onShow = "FormShow",
+    .onCloseQuery = "FormCloseQuery",
 };
 
 const FrameLayout kFrameLayout{"Edit_FS2004", kAlwaysFlipped, kCommandButtons};

@@ -6,21 +6,22 @@ namespace km4 {
 
 namespace {
 
-using forms::Bounds;
 using forms::ControlKind;
 using forms::ControlDescription;
 
 constexpr std::array<ControlDescription, 4> kControls{{
-    {"GroupBox1", ControlKind::GroupBox, "", Bounds{16, 16, 657, 65}, 1, false, true,
-     {" アドオンソフトのインストール先 ", " Kumonami installation folder "}, ""},
+    {.name = "GroupBox1", .kind = ControlKind::GroupBox, .bounds = {16, 16, 657, 65}, .tabOrder = 1,
+     .tabStop = false,
+     .text = {" アドオンソフトのインストール先 ", " Kumonami installation folder "}},
     // Shown only: disabled and out of the tab order.
-    {"Edit_Addons", ControlKind::Edit, "GroupBox1", Bounds{16, 24, 625, 20}, 0, false, false,
-     {"", std::nullopt}, ""},
-    {"Button_OK", ControlKind::Button, "", Bounds{592, 96, 81, 33}, 0, true, true,
-     {"OK", std::nullopt}, "Button_OKClick"},
+    {.name = "Edit_Addons", .kind = ControlKind::Edit, .parent = "GroupBox1", .bounds = {16, 24, 625, 20},
+     .tabOrder = 0, .tabStop = false, .enabled = false},
+    {.name = "Button_OK", .kind = ControlKind::Button, .bounds = {592, 96, 81, 33}, .tabOrder = 0,
+     .text = {"OK", std::nullopt}, .onEvent = "Button_OKClick"},
     // The note has no English counterpart: the English panel is empty.
-    {"Panel1", ControlKind::Panel, "", Bounds{16, 96, 497, 33}, 2, false, true,
-     {" こちらの画面に表示される内容はサポート用ですので通常使用されることはありません。", ""}, ""},
+    {.name = "Panel1", .kind = ControlKind::Panel, .bounds = {16, 96, 497, 33}, .tabOrder = 2,
+     .tabStop = false,
+     .text = {" こちらの画面に表示される内容はサポート用ですので通常使用されることはありません。", ""}},
 }};
 
 constexpr std::array<std::string_view, 3> kEnglishOrder{"", "GroupBox1", "Panel1"};
@@ -28,17 +29,15 @@ constexpr std::array<std::string_view, 3> kEnglishOrder{"", "GroupBox1", "Panel1
 }  // namespace
 
 const forms::FormDescription kForm3Description{
-    "TForm3",
-    {"サポート用", "For support"},
-    692,
-    142,
-    forms::Border::Dialog,
-    true,
-    forms::kFormFont,
-    kControls,
-    kEnglishOrder,
-    "",
-    "",
+    .className = "TForm3",
+    .caption = {"サポート用", "For support"},
+    .clientWidth = 692,
+    .clientHeight = 142,
+    .border = forms::Border::Dialog,
+    .centred = true,
+    .font = forms::kFormFont,
+    .controls = kControls,
+    .englishOrder = kEnglishOrder,
 };
 
 TForm3::TForm3(forms::Application& application, Language language, const std::string& addonPath)

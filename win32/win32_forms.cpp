@@ -1,5 +1,7 @@
 #include "win32_forms.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -52,6 +54,8 @@ LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   switch (message) {
     case WM_COMMAND:
     case WM_NOTIFY:
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
       return SendMessageW(GetParent(window), message, wParam, lParam);
     case WM_NCHITTEST:
       return HTCLIENT;
@@ -66,11 +70,108 @@ LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   }
 }
 
+// A check-list box draws each item as a check box and its text; the item's
+// data is its check state (0 or 1).
+constexpr int kCheckBoxSize = forms::kCheckListItemHeight - 1;
+constexpr int kCheckBoxColumn = kCheckBoxSize + 3;  // a click left of this is on the box
+
+void InvalidateItem(HWND list, int index) {
+  RECT area;
+  if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&area)) != LB_ERR)
+    InvalidateRect(list, &area, FALSE);
+}
+
+void SetItemCheck(HWND list, int index, bool checked) {
+  SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(index), checked ? 1 : 0);
+  InvalidateItem(list, index);
+}
+
+bool ItemCheck(HWND list, int index) {
+  return SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0) == 1;
+}
+
+std::wstring ItemTextWide(HWND list, int index) {
+  LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length == LB_ERR) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  LRESULT copied = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(std::max<LRESULT>(copied, 0)));
+  return text;
+}
+
+void DrawCheckListItem(const DRAWITEMSTRUCT& item) {
+  if (item.itemID == static_cast<UINT>(-1)) return;  // an empty list: nothing to draw
+  const auto index = static_cast<int>(item.itemID);
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  const bool enabled = IsWindowEnabled(item.hwndItem) != FALSE;
+  RECT area = item.rcItem;
+  FillRect(item.hDC, &area, GetSysColorBrush(COLOR_WINDOW));
+
+  const int boxTop = area.top + (area.bottom - area.top - kCheckBoxSize) / 2;
+  RECT box{area.left + 1, boxTop, area.left + 1 + kCheckBoxSize, boxTop + kCheckBoxSize};
+  UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
+  if (ItemCheck(item.hwndItem, index)) state |= DFCS_CHECKED;
+  if (!enabled) state |= DFCS_INACTIVE;
+  DrawFrameControl(item.hDC, &box, DFC_BUTTON, state);
+
+  RECT textArea{area.left + kCheckBoxColumn, area.top, area.right, area.bottom};
+  FillRect(item.hDC, &textArea, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, GetSysColor(!enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  std::wstring text = ItemTextWide(item.hwndItem, index);
+  RECT textInside{textArea.left + 2, textArea.top, textArea.right, textArea.bottom};
+  DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &textInside,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+  if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &textArea);
+}
+
+// The user's hand on a check-list box: a click on an item's check box, or the
+// space bar on the highlighted item, toggles the item. The list's click event is
+// its selection notification: the list sends it when the mouse button is
+// released after any click (so after the toggle), and the space bar sends it here.
+LRESULT CALLBACK CheckListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      LRESULT hit = SendMessageW(window, LB_ITEMFROMPOINT, 0, lParam);
+      if (HIWORD(hit) == 0 && GET_X_LPARAM(lParam) < kCheckBoxColumn) {
+        int index = LOWORD(hit);
+        SetItemCheck(window, index, !ItemCheck(window, index));
+        // A quick second click on the box is one more click, not a double click,
+        // so the list notifies it as well.
+        message = WM_LBUTTONDOWN;
+      }
+      break;
+    }
+    case WM_KEYDOWN:
+      if (wParam == VK_SPACE) {
+        auto index = static_cast<int>(SendMessageW(window, LB_GETCURSEL, 0, 0));
+        if (index >= 0) {
+          SetItemCheck(window, index, !ItemCheck(window, index));
+          SendMessageW(GetParent(window), WM_COMMAND,
+                       MAKEWPARAM(GetDlgCtrlID(window), LBN_SELCHANGE), reinterpret_cast<LPARAM>(window));
+        }
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return CallWindowProcW(original, window, message, wParam, lParam);
+}
+
+void Subclass(HWND window, WNDPROC procedure) {
+  LONG_PTR original = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+  SetWindowLongPtrW(window, GWLP_USERDATA, original);
+}
+
 }  // namespace
 
 class Win32Control : public forms::Control {
  public:
-  Win32Control(const forms::ControlDescription& description, HWND window) : description_(description), window_(window) {}
+  Win32Control(const forms::ControlDescription& description, HWND window, forms::Events& events)
+      : description_(description), window_(window), events_(events) {}
   const forms::ControlDescription& description() const override { return description_; }
   HWND handle() const { return window_; }
 
@@ -97,9 +198,58 @@ class Win32Control : public forms::Control {
     SetWindowTextA(window_, std::string(ansi).c_str());
   }
 
+  bool Checked() const override {
+    forms::RequireKind(description_, forms::ControlKind::CheckBox);
+    return SendMessageW(window_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  // The button sends no click for a state set by the program; the layer raises it.
+  void SetChecked(bool checked) override {
+    if (Checked() == checked) return;
+    SendMessageW(window_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    events_.Raise(description_.onEvent);
+  }
+
+  int ItemCount() const override {
+    forms::RequireKind(description_, forms::ControlKind::CheckListBox);
+    return static_cast<int>(SendMessageW(window_, LB_GETCOUNT, 0, 0));
+  }
+  std::string ItemText(int index) const override {
+    forms::RequireItem(description_, index, ItemCount());
+    return WideToUtf8(ItemTextWide(window_, index));
+  }
+  void SetItemText(int index, std::string_view utf8) override {
+    if (ItemText(index) == utf8) return;
+    const bool checked = ItemCheck(window_, index);
+    const bool highlighted = ItemIndex() == index;
+    SendMessageW(window_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+    SendMessageW(window_, LB_INSERTSTRING, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(Wide(utf8).c_str()));
+    SetItemCheck(window_, index, checked);
+    if (highlighted) SendMessageW(window_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  }
+  bool ItemChecked(int index) const override {
+    forms::RequireItem(description_, index, ItemCount());
+    return ItemCheck(window_, index);
+  }
+  void SetItemChecked(int index, bool checked) override {
+    forms::RequireItem(description_, index, ItemCount());
+    SetItemCheck(window_, index, checked);
+  }
+  int ItemIndex() const override {
+    forms::RequireKind(description_, forms::ControlKind::CheckListBox);
+    auto index = static_cast<int>(SendMessageW(window_, LB_GETCURSEL, 0, 0));
+    return index < 0 ? -1 : index;
+  }
+  void SetItemIndex(int index) override {
+    if (index != -1) forms::RequireItem(description_, index, ItemCount());
+    else forms::RequireKind(description_, forms::ControlKind::CheckListBox);
+    SendMessageW(window_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);  // -1: none
+  }
+
  private:
   const forms::ControlDescription& description_;
   HWND window_;
+  forms::Events& events_;
 };
 
 class Win32Form : public forms::Form {
@@ -177,13 +327,22 @@ Win32Form::Win32Form(Win32Application& application, const forms::FormDescription
                             left, top, width, height, owner, nullptr, application.instance(), this);
   if (!window_) throw LastError("CreateWindowEx");
 
-  std::wstring face = Wide(description.font.face);
-  font_ = CreateFontW(-description.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                      static_cast<DWORD>(description.font.charset), OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                      face.c_str());
-  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  CreateControls();
+  try {
+    std::wstring face = Wide(description.font.face);
+    font_ = CreateFontW(-description.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                        static_cast<DWORD>(description.font.charset), OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                        face.c_str());
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    CreateControls();
+  } catch (...) {
+    // No destructor runs for a form whose constructor fails: its window must go
+    // now, or its procedure would reach this freed object.
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+    if (font_) DeleteObject(font_);
+    throw;
+  }
   building_ = false;
 }
 
@@ -249,6 +408,18 @@ void Win32Form::CreateControls() {
         windowClass = L"Static";
         style |= SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN;
         break;
+      case forms::ControlKind::CheckBox:
+        style |= BS_AUTOCHECKBOX;
+        break;
+      case forms::ControlKind::CheckListBox:
+        windowClass = L"ListBox";
+        style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
+        exStyle |= WS_EX_CLIENTEDGE;
+        break;
+      case forms::ControlKind::Label:
+        windowClass = L"Static";
+        style |= SS_LEFT;  // wraps its text onto further lines
+        break;
     }
     if (control->tabStop) style |= WS_TABSTOP;
     if (!control->enabled) style |= WS_DISABLED;
@@ -261,12 +432,14 @@ void Win32Form::CreateControls() {
                                   application_.instance(), nullptr);
     if (!window) throw LastError("CreateWindowEx");
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (control->kind == forms::ControlKind::GroupBox) {
-      LONG_PTR original = SetWindowLongPtrW(window, GWLP_WNDPROC,
-                                            reinterpret_cast<LONG_PTR>(&GroupBoxProc));
-      SetWindowLongPtrW(window, GWLP_USERDATA, original);
+    if (control->kind == forms::ControlKind::GroupBox) Subclass(window, &GroupBoxProc);
+    if (control->kind == forms::ControlKind::CheckListBox) {
+      Subclass(window, &CheckListProc);
+      for (const forms::Caption& item : control->items)
+        if (SendMessageW(window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item.stored).c_str())) < 0)
+          throw std::runtime_error("the list " + std::string(control->name) + " took no more items");
     }
-    auto wrapped = std::make_unique<Win32Control>(*control, window);
+    auto wrapped = std::make_unique<Win32Control>(*control, window, events_);
     byName_.emplace(std::string(control->name), wrapped.get());
     byWindow_.emplace(window, wrapped.get());
     controls_.push_back(std::move(wrapped));
@@ -324,15 +497,33 @@ LRESULT CALLBACK Win32Form::Proc(HWND window, UINT message, WPARAM wParam, LPARA
 LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
+      // Enter and Esc come from IsDialogMessage as IDOK and IDCANCEL without a
+      // control (ours are numbered from kFirstControlId): no form has a default
+      // or a cancel button, so they do nothing.
       if (building_ || lParam == 0) return 0;
       auto found = byWindow_.find(reinterpret_cast<HWND>(lParam));
       if (found == byWindow_.end()) return 0;
       const forms::ControlDescription& control = found->second->description();
       WORD code = HIWORD(wParam);
-      if ((control.kind == forms::ControlKind::Button && code == BN_CLICKED) ||
-          (control.kind == forms::ControlKind::Edit && code == EN_CHANGE))
+      bool clicked = code == BN_CLICKED && (control.kind == forms::ControlKind::Button ||
+                                            control.kind == forms::ControlKind::CheckBox);
+      if (clicked || (control.kind == forms::ControlKind::Edit && code == EN_CHANGE) ||
+          (control.kind == forms::ControlKind::CheckListBox && code == LBN_SELCHANGE))
         events_.Raise(control.onEvent);
       return 0;
+    }
+    // Owner-drawn lists, here or in a group box, which passes these on.
+    case WM_MEASUREITEM: {
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (measure->CtlType != ODT_LISTBOX) break;
+      measure->itemHeight = forms::kCheckListItemHeight;
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      if (draw->CtlType != ODT_LISTBOX) break;
+      DrawCheckListItem(*draw);
+      return TRUE;
     }
     case WM_CLOSE:
       if (modal_) {
@@ -386,7 +577,7 @@ void Win32Application::PostQuit() { PostQuitMessage(0); }
 
 std::unique_ptr<forms::Form> Win32Application::CreateForm(const forms::FormDescription& description,
                                                           forms::Events& events) {
-  forms::CheckHandlers(description, events);
+  forms::CheckDescription(description, events);
   auto form = std::make_unique<Win32Form>(*this, description, events);
   forms_.push_back(form.get());
   if (!mainForm_) mainForm_ = form.get();

@@ -1,5 +1,5 @@
 // The Win32 realisation of the forms layer: real windows of the standard classes
-// ("Button", "Edit", "Static"), the application window whose caption is the
+// ("Button", "Edit", "Static", "ListBox"), the application window whose caption is the
 // task-bar entry, modal forms, and the message loop.
 #pragma once
 

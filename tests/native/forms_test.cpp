@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include <array>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,17 +53,24 @@ TEST(WithFullStop, AddsAFullStopOnlyAfterACharacterThatSortsAfterIt) {
 
 // A small form of the layer's own, independent of the tools' windows.
 constexpr std::array<ControlDescription, 4> kProbeControls{{
-    {"Box", ControlKind::GroupBox, "", Bounds{8, 8, 200, 80}, 0, false, true, {"枠", " Frame "}, ""},
-    {"Edit_Path", ControlKind::Edit, "Box", Bounds{8, 16, 120, 20}, 0, true, true, {"", std::nullopt},
-     "Edit_PathChange"},
-    {"Button_Go", ControlKind::Button, "Box", Bounds{136, 16, 50, 25}, 1, true, true, {"実行", "Go"},
-     "Button_GoClick"},
-    {"Button_Keep", ControlKind::Button, "", Bounds{8, 96, 60, 25}, 1, true, true,
-     {"そのまま", std::nullopt}, "Button_GoClick"},
+    {.name = "Box", .kind = ControlKind::GroupBox, .bounds = {8, 8, 200, 80}, .tabStop = false,
+     .text = {"枠", " Frame "}},
+    {.name = "Edit_Path", .kind = ControlKind::Edit, .parent = "Box", .bounds = {8, 16, 120, 20},
+     .onEvent = "Edit_PathChange"},
+    {.name = "Button_Go", .kind = ControlKind::Button, .parent = "Box", .bounds = {136, 16, 50, 25},
+     .tabOrder = 1, .text = {"実行", "Go"}, .onEvent = "Button_GoClick"},
+    {.name = "Button_Keep", .kind = ControlKind::Button, .bounds = {8, 96, 60, 25}, .tabOrder = 1,
+     .text = {"そのまま", std::nullopt}, .onEvent = "Button_GoClick"},
 }};
 constexpr std::array<std::string_view, 3> kProbeEnglishOrder{"Button_Go", "", "Box"};
-const FormDescription kProbeDescription{"TProbe", {"試験", "Probe"}, 220, 130, Border::Single, true, kFormFont,
-                          kProbeControls, kProbeEnglishOrder, "ProbeShow", "ProbeCloseQuery"};
+const FormDescription kProbeDescription{.className = "TProbe",
+                                        .caption = {"試験", "Probe"},
+                                        .clientWidth = 220,
+                                        .clientHeight = 130,
+                                        .controls = kProbeControls,
+                                        .englishOrder = kProbeEnglishOrder,
+                                        .onShow = "ProbeShow",
+                                        .onCloseQuery = "ProbeCloseQuery"};
 
 struct ProbeFixture : ::testing::Test {
   ScriptedMessageBoxes boxes;
@@ -224,42 +230,253 @@ TEST_F(ProbeFixture, AModalFormGivesItsResultAndTheCloseBoxGivesCancel) {
   EXPECT_EQ(probe.modalShows(), 2);
 }
 
-// The tools' descriptions: every parent exists and is a group box, every
-// control lies inside its parent, tab orders are unique within a parent, and
-// the English order names only what has an English text.
-void CheckDescription(const FormDescription& description) {
+// A dialog of choices: a list of items with check boxes (in a group box), a
+// check box for all of them, a label and a button.
+constexpr std::array<Caption, 3> kChoiceItems{{
+    {"羽田", "Haneda"}, {"福岡", "Fukuoka"}, {"函館", "Hakodate"}}};
+constexpr std::array<ControlDescription, 5> kChoiceControls{{
+    {.name = "Frame", .kind = ControlKind::GroupBox, .bounds = {8, 8, 150, 100}, .tabStop = false},
+    {.name = "List", .kind = ControlKind::CheckListBox, .parent = "Frame", .bounds = {8, 16, 130, 70},
+     .onEvent = "ListClick", .items = kChoiceItems},
+    {.name = "Check_All", .kind = ControlKind::CheckBox, .bounds = {170, 8, 80, 17}, .tabOrder = 1,
+     .text = {" 全て", " All"}, .onEvent = "Check_AllClick"},
+    {.name = "Label_Msg", .kind = ControlKind::Label, .bounds = {8, 116, 240, 30}, .tabStop = false,
+     .text = {"Message", std::nullopt}},
+    {.name = "Button_OK", .kind = ControlKind::Button, .bounds = {170, 40, 80, 30}, .tabOrder = 2,
+     .text = {"OK", std::nullopt}, .onEvent = "Button_OKClick"},
+}};
+constexpr std::array<std::string_view, 3> kChoiceEnglishOrder{"", "Check_All", "List"};
+const FormDescription kChoiceDescription{.className = "TChoice",
+                                         .caption = {"選択", "Choice"},
+                                         .clientWidth = 260,
+                                         .clientHeight = 150,
+                                         .border = Border::Dialog,
+                                         .controls = kChoiceControls,
+                                         .englishOrder = kChoiceEnglishOrder};
+
+struct ChoiceFixture : ::testing::Test {
+  ScriptedMessageBoxes boxes;
+  HeadlessApplication application{boxes};
+  Events events{application};
+  // Each event, with the list's check states as the handler saw them.
+  std::vector<std::string> raised;
+  std::unique_ptr<Form> form;
+
+  ChoiceFixture() {
+    events.Bind("ListClick", [this] { raised.push_back("ListClick " + Checks()); });
+    events.Bind("Check_AllClick", [this] { raised.push_back("Check_AllClick"); });
+    events.Bind("Button_OKClick", [this] { raised.push_back("Button_OKClick"); });
+    form = application.CreateForm(kChoiceDescription, events);
+  }
+  HeadlessForm& dialog() { return static_cast<HeadlessForm&>(*form); }
+  Control& list() { return dialog()["List"]; }
+  std::string Checks() {
+    std::string marks;
+    for (int index = 0; index < list().ItemCount(); ++index) marks += list().ItemChecked(index) ? 'x' : '-';
+    return marks;
+  }
+};
+
+TEST_F(ChoiceFixture, ACheckBoxRaisesItsClickWhenTheProgramChangesItsStateAndWhenTheUserClicksIt) {
+  Control& all = dialog()["Check_All"];
+  EXPECT_FALSE(all.Checked());
+  all.SetChecked(false);  // no change
+  EXPECT_TRUE(raised.empty());
+  all.SetChecked(true);
+  all.SetChecked(true);
+  EXPECT_EQ(raised, std::vector<std::string>{"Check_AllClick"});
+  EXPECT_TRUE(all.Checked());
+
+  EXPECT_FALSE(dialog().Click("Check_All")) << "a hidden form takes no clicks";
+  dialog().Show();
+  EXPECT_TRUE(dialog().Click("Check_All"));
+  EXPECT_FALSE(all.Checked()) << "a click toggles the box";
+  EXPECT_TRUE(dialog().Click("Check_All"));
+  EXPECT_TRUE(all.Checked());
+  EXPECT_EQ(raised.size(), 3u);
+
+  all.SetEnabled(false);
+  EXPECT_FALSE(dialog().Click("Check_All"));
+  EXPECT_TRUE(all.Checked());
+  EXPECT_EQ(raised.size(), 3u);
+}
+
+TEST_F(ChoiceFixture, TheUserTogglesAnItemByItsCheckBoxOrTheSpaceBarAndTheListClickSeesTheNewState) {
+  dialog().Show();
+  EXPECT_EQ(list().ItemIndex(), -1);
+  EXPECT_FALSE(dialog().PressSpace("List")) << "no highlighted item: nothing to toggle";
+
+  EXPECT_TRUE(dialog().ClickItemBox("List", 1));
+  EXPECT_EQ(list().ItemIndex(), 1) << "the clicked item is highlighted";
+  EXPECT_TRUE(dialog().ClickItemText("List", 2));
+  EXPECT_EQ(list().ItemIndex(), 2);
+  EXPECT_TRUE(dialog().PressSpace("List"));
+  EXPECT_TRUE(dialog().ClickItemBox("List", 1));
+  EXPECT_EQ(raised, (std::vector<std::string>{"ListClick -x-", "ListClick -x-", "ListClick -xx",
+                                              "ListClick --x"}));
+
+  EXPECT_FALSE(dialog().ClickItemBox("List", 3)) << "below the last item";
+  list().SetEnabled(false);
+  EXPECT_FALSE(dialog().ClickItemBox("List", 0));
+  EXPECT_FALSE(dialog().PressSpace("List"));
+  EXPECT_EQ(Checks(), "--x");
+  EXPECT_EQ(raised.size(), 4u);
+}
+
+TEST_F(ChoiceFixture, TheProgramSetsChecksAndTheHighlightWithoutEvents) {
+  dialog().Show();
+  list().SetItemChecked(0, true);
+  list().SetItemChecked(2, true);
+  list().SetItemChecked(2, false);
+  list().SetItemIndex(1);
+  EXPECT_EQ(Checks(), "x--");
+  EXPECT_EQ(list().ItemIndex(), 1);
+  list().SetItemIndex(-1);
+  EXPECT_EQ(list().ItemIndex(), -1);
+  EXPECT_FALSE(dialog().PressSpace("List"));
+  EXPECT_TRUE(raised.empty());
+
+  EXPECT_THROW(list().SetItemChecked(3, true), std::out_of_range);
+  EXPECT_THROW(list().ItemChecked(-1), std::out_of_range);
+  EXPECT_THROW(list().SetItemIndex(3), std::out_of_range);
+  EXPECT_THROW(list().SetItemIndex(-2), std::out_of_range);
+}
+
+TEST_F(ChoiceFixture, CallsForAnotherKindOfControlAreRefused) {
+  EXPECT_THROW(dialog()["Button_OK"].Checked(), std::logic_error);
+  EXPECT_THROW(dialog()["Button_OK"].SetChecked(true), std::logic_error);
+  EXPECT_THROW(dialog()["Check_All"].ItemCount(), std::logic_error);
+  EXPECT_THROW(dialog()["Label_Msg"].SetItemIndex(-1), std::logic_error);
+  EXPECT_THROW(list().Checked(), std::logic_error);
+  dialog().Show();
+  EXPECT_FALSE(dialog().Click("Label_Msg"));
+  EXPECT_FALSE(dialog().Click("List"));
+  EXPECT_FALSE(dialog().ClickItemBox("Check_All", 0));
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(ChoiceFixture, EnglishItemTextsReplaceTheStoredOnesInPlaceKeepingTheirChecks) {
+  ASSERT_EQ(list().ItemCount(), 3);
+  EXPECT_EQ(list().ItemText(0), "羽田");
+  list().SetItemChecked(1, true);
+  list().SetItemIndex(2);
+  ApplyLanguage(dialog(), Language::English);
+  EXPECT_EQ(list().ItemCount(), 3);
+  EXPECT_EQ(list().ItemText(0), "Haneda");
+  EXPECT_EQ(list().ItemText(1), "Fukuoka");
+  EXPECT_EQ(list().ItemText(2), "Hakodate");
+  EXPECT_EQ(Checks(), "-x-");
+  EXPECT_EQ(list().ItemIndex(), 2);
+  using Set = HeadlessApplication::TextSet;
+  EXPECT_EQ(application.textLog, (std::vector<Set>{{"TChoice", "Choice"},
+                                                   {"TChoice.Check_All", " All"},
+                                                   {"TChoice.List[0]", "Haneda"},
+                                                   {"TChoice.List[1]", "Fukuoka"},
+                                                   {"TChoice.List[2]", "Hakodate"}}));
+  EXPECT_TRUE(raised.empty());
+}
+
+// Bad descriptions, each refused when the form is created, with the name of the
+// control at fault in the message. Each row changes one thing of a good form.
+TEST(DescriptionCheck, RefusesEachKindOfBadDescription) {
+  using Controls = std::vector<ControlDescription>;
+  const ControlDescription frame{.name = "Frame", .kind = ControlKind::GroupBox, .bounds = {0, 0, 100, 100},
+                                 .tabStop = false, .text = {"枠", "Frame"}};
+  const ControlDescription go{.name = "Go", .kind = ControlKind::Button, .parent = "Frame",
+                              .bounds = {10, 10, 50, 20}, .text = {"実行", "Go"}, .onEvent = "GoClick"};
+  const ControlDescription list{.name = "List", .kind = ControlKind::CheckListBox, .bounds = {110, 0, 80, 60},
+                                .tabOrder = 1, .items = kChoiceItems};
+  auto with = [](ControlDescription control, auto change) {
+    change(control);
+    return control;
+  };
+  constexpr std::array<Caption, 2> halfEnglish{{{"一", "One"}, {"二", std::nullopt}}};
+
+  struct Case {
+    std::string_view fault;  // in the message
+    Controls controls;
+    std::vector<std::string_view> englishOrder;
+    std::string_view onShow = "";
+    Caption caption = {"試験", "Probe"};
+  };
+  const std::vector<Case> cases = {
+      {"TBad: a control without a name", {frame, with(go, [](auto& c) { c.name = ""; })}, {}},
+      {"TBad.Frame: the name is taken", {frame, with(frame, [](auto& c) { c.tabOrder = 1; })}, {}},
+      {"TBad.Go: no group box Nowhere", {frame, with(go, [](auto& c) { c.parent = "Nowhere"; })}, {}},
+      {"TBad.Go: no group box Frame declared before", {go, frame}, {}},
+      {"TBad.Inner: its parent Go is not a group box",
+       {frame, go, with(go, [](auto& c) { c.name = "Inner"; c.parent = "Go"; c.tabOrder = 1; })}, {}},
+      {"TBad.Go: its bounds", {frame, with(go, [](auto& c) { c.bounds = {60, 10, 50, 20}; })}, {}},
+      {"TBad.Go: its bounds", {frame, with(go, [](auto& c) { c.bounds.width = 0; })}, {}},
+      {"TBad.List: its bounds", {frame, with(list, [](auto& c) { c.bounds.top = 250; })}, {}},
+      {"TBad.Other: its tab order is taken",
+       {frame, go, with(go, [](auto& c) { c.name = "Other"; c.bounds.left = 40; })}, {}},
+      {"TBad.Frame: a tab stop", {with(frame, [](auto& c) { c.tabStop = true; })}, {}},
+      {"TBad.Frame: a handler on a control without events",
+       {with(frame, [](auto& c) { c.onEvent = "GoClick"; })}, {}},
+      {"TBad.Go: handler Missing is not bound", {frame, with(go, [](auto& c) { c.onEvent = "Missing"; })}, {}},
+      {"TBad: handler Shown is not bound", {frame, go}, {}, "Shown"},
+      {"TBad.Go: items on a control", {frame, with(go, [](auto& c) { c.items = kChoiceItems; })}, {}},
+      {"TBad.Nowhere: the English order names a control that does not exist", {frame, go}, {"Nowhere"}},
+      {"TBad.Go: named twice in the English order", {frame, go}, {"Go", "Frame", "Go"}},
+      {"TBad.Go: in the English order without an English text",
+       {frame, with(go, [](auto& c) { c.text.english = std::nullopt; })}, {"Go"}},
+      {"TBad.List: in the English order without an English text",
+       {frame, with(list, [&](auto& c) { c.items = halfEnglish; })}, {"List"}},
+      {"TBad: the English order names the caption", {frame, go}, {""}, "", {"試験", std::nullopt}},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fault));
+    ScriptedMessageBoxes boxes;
+    HeadlessApplication application{boxes};
+    Events events{application};
+    events.Bind("GoClick", [] {});
+    FormDescription description{.className = "TBad", .caption = c.caption, .clientWidth = 200,
+                                .clientHeight = 200, .controls = c.controls,
+                                .englishOrder = c.englishOrder, .onShow = c.onShow};
+    try {
+      application.CreateForm(description, events);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::logic_error& error) {
+      EXPECT_NE(std::string(error.what()).find(c.fault), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(application.forms.empty());
+  }
+
+  // The good form the rows start from is accepted.
+  ScriptedMessageBoxes boxes;
+  HeadlessApplication application{boxes};
+  Events events{application};
+  events.Bind("GoClick", [] {});
+  const Controls good{frame, go, list};
+  const std::vector<std::string_view> english{"", "Go", "Frame", "List"};
+  FormDescription description{.className = "TGood", .caption = {"試験", "Probe"}, .clientWidth = 200,
+                              .clientHeight = 200, .controls = good, .englishOrder = english};
+  EXPECT_NO_THROW(application.CreateForm(description, events));
+}
+
+// The tools' descriptions pass the layer's check (parents, bounds, tab orders,
+// English order; their handlers are bound by the windows themselves) and use
+// the form font.
+void CheckToolDescription(const FormDescription& description) {
   SCOPED_TRACE(std::string(description.className));
-  std::set<std::pair<std::string_view, int>> tabOrders;
-  for (const ControlDescription& control : description.controls) {
-    SCOPED_TRACE(std::string(control.name));
-    int width = description.clientWidth, height = description.clientHeight;
-    if (!control.parent.empty()) {
-      const ControlDescription& parent = FindControl(description, control.parent);
-      EXPECT_EQ(parent.kind, ControlKind::GroupBox);
-      width = parent.bounds.width;
-      height = parent.bounds.height;
-    }
-    EXPECT_GE(control.bounds.left, 0);
-    EXPECT_GE(control.bounds.top, 0);
-    EXPECT_LE(control.bounds.left + control.bounds.width, width);
-    EXPECT_LE(control.bounds.top + control.bounds.height, height);
-    EXPECT_TRUE(tabOrders.insert({control.parent, control.tabOrder}).second) << "tab order taken";
-  }
-  for (std::string_view name : description.englishOrder) {
-    if (name.empty()) {
-      EXPECT_TRUE(description.caption.english.has_value());
-    } else {
-      EXPECT_TRUE(FindControl(description, name).text.english.has_value()) << name;
-    }
-  }
+  ScriptedMessageBoxes boxes;
+  HeadlessApplication application{boxes};
+  Events events{application};
+  for (std::string_view handler : {description.onShow, description.onCloseQuery})
+    if (!handler.empty()) events.Bind(handler, [] {});
+  for (const ControlDescription& control : description.controls)
+    if (!control.onEvent.empty()) events.Bind(control.onEvent, [] {});
+  EXPECT_NO_THROW(CheckDescription(description, events));
   EXPECT_EQ(description.font.face, "ＭＳ Ｐゴシック");
   EXPECT_EQ(description.font.height, 12);
   EXPECT_EQ(description.font.charset, 128);
 }
 
 TEST(Descriptions, AreConsistent) {
-  CheckDescription(km4::fs2004::kMainFDescription);
-  CheckDescription(km4::kForm3Description);
+  CheckToolDescription(km4::fs2004::kMainFDescription);
+  CheckToolDescription(km4::kForm3Description);
 }
 
 }  // namespace

@@ -1,0 +1,417 @@
+// The Win32 realisation of the forms layer, in this process on Wine's real
+// windows: the check box, the check-list box and the label with their styles,
+// the user's mouse and keys on them, a dialog's keys and close box, and a form
+// whose building fails.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scripted_message_boxes.h"
+#include "win32_forms.h"
+#include "win32_text.h"
+
+namespace km4 {
+namespace {
+
+using forms::Caption;
+using forms::ControlDescription;
+using forms::ControlKind;
+
+constexpr wchar_t kClass[] = L"TWineChoice";
+
+constexpr std::array<Caption, 3> kItems{{{"羽田", "Haneda"}, {"福岡", "Fukuoka"}, {"函館", "Hakodate"}}};
+constexpr std::array<ControlDescription, 6> kControls{{
+    {.name = "Button_OK", .kind = ControlKind::Button, .bounds = {170, 40, 80, 30}, .tabOrder = 0,
+     .text = {"OK", std::nullopt}, .onEvent = "Button_OKClick"},
+    {.name = "Button_Cancel", .kind = ControlKind::Button, .bounds = {170, 76, 80, 30}, .tabOrder = 1,
+     .text = {"取消", "Cancel"}, .onEvent = "Button_CancelClick"},
+    {.name = "Check_All", .kind = ControlKind::CheckBox, .bounds = {170, 8, 80, 17}, .tabOrder = 2,
+     .text = {" 全て", " All"}, .onEvent = "Check_AllClick"},
+    {.name = "Frame", .kind = ControlKind::GroupBox, .bounds = {8, 8, 150, 100}, .tabOrder = 3,
+     .tabStop = false},
+    {.name = "List", .kind = ControlKind::CheckListBox, .parent = "Frame", .bounds = {8, 16, 130, 70},
+     .onEvent = "ListClick", .items = kItems},
+    {.name = "Label_Msg", .kind = ControlKind::Label, .bounds = {8, 116, 240, 30}, .tabStop = false,
+     .text = {"A message long enough to wrap onto a second line", std::nullopt}},
+}};
+constexpr std::array<std::string_view, 3> kEnglishOrder{"", "Check_All", "List"};
+const forms::FormDescription kDescription{.className = "TWineChoice",
+                                          .caption = {"選択", "Choice"},
+                                          .clientWidth = 260,
+                                          .clientHeight = 150,
+                                          .border = forms::Border::Dialog,
+                                          .controls = kControls,
+                                          .englishOrder = kEnglishOrder};
+
+// One application per process: it registers its window class once.
+Win32Application& TheApplication() {
+  static testing::ScriptedMessageBoxes boxes;
+  static Win32Application application(GetModuleHandleW(nullptr), boxes);
+  return application;
+}
+
+// The first descendant of the class (and the text, when given).
+HWND Child(HWND parent, const wchar_t* className, const wchar_t* text = nullptr) {
+  struct Search {
+    const wchar_t* className;
+    const wchar_t* text;
+    HWND found;
+  } search{className, text, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        wchar_t name[64] = {}, caption[128] = {};
+        GetClassNameW(window, name, 64);
+        GetWindowTextW(window, caption, 128);
+        if (lstrcmpiW(name, s.className) == 0 && (!s.text || lstrcmpW(caption, s.text) == 0)) {
+          s.found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+LONG Style(HWND window) { return GetWindowLongW(window, GWL_STYLE); }
+
+std::wstring ItemText(HWND list, int index) {
+  wchar_t text[128] = {};
+  SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+struct Win32Choice : ::testing::Test {
+  Win32Application& application = TheApplication();
+  forms::Events events{application};
+  // Each event, with the list's checks as the handler saw them.
+  std::vector<std::string> raised;
+  std::unique_ptr<forms::Form> form;
+  HWND window = nullptr, list = nullptr, checkBox = nullptr;
+
+  Win32Choice() {
+    events.Bind("ListClick", [this] { raised.push_back("ListClick " + Checks()); });
+    events.Bind("Check_AllClick", [this] { raised.push_back("Check_AllClick"); });
+    events.Bind("Button_OKClick", [this] {
+      raised.push_back("Button_OKClick");
+      form->SetModalResult(forms::kModalOk);
+    });
+    events.Bind("Button_CancelClick", [this] {
+      raised.push_back("Button_CancelClick");
+      form->SetModalResult(forms::kModalCancel);
+    });
+  }
+
+  void Create() {
+    form = application.CreateForm(kDescription, events);
+    window = FindWindowW(kClass, nullptr);
+    ASSERT_NE(window, nullptr);
+    list = Child(window, L"ListBox");
+    checkBox = Child(window, L"Button", L" 全て");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(checkBox, nullptr);
+  }
+  void Show() {
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+    UpdateWindow(window);
+  }
+  std::string Checks() {
+    std::string marks;
+    forms::Control& items = (*form)["List"];
+    for (int index = 0; index < items.ItemCount(); ++index) marks += items.ItemChecked(index) ? 'x' : '-';
+    return marks;
+  }
+  // Serves messages until done, for at most five seconds.
+  bool PumpUntil(const std::function<bool()>& done) {
+    for (int waited = 0; waited < 5000; waited += 10) {
+      application.ProcessMessages();
+      if (done()) return true;
+      Sleep(10);
+    }
+    return false;
+  }
+  // Serves messages for a moment, for what must not come.
+  void PumpBriefly() {
+    for (int i = 0; i < 10; ++i) {
+      application.ProcessMessages();
+      Sleep(10);
+    }
+  }
+  RECT ItemRect(int index) {
+    RECT area{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&area));
+    return area;
+  }
+  void MouseClick(int x, int y) {
+    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
+};
+
+TEST_F(Win32Choice, ControlsHaveTheirStylesAndTheListInAGroupBoxItsItemHeight) {
+  ASSERT_NO_FATAL_FAILURE(Create());
+  EXPECT_EQ(Style(list) & (LBS_OWNERDRAWFIXED | LBS_HASSTRINGS), LBS_OWNERDRAWFIXED | LBS_HASSTRINGS);
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 12) << "asked of the form through the group box";
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  wchar_t parentClass[32] = {};
+  GetClassNameW(GetParent(list), parentClass, 32);
+  EXPECT_EQ(lstrcmpiW(parentClass, L"Button"), 0) << "the group box is the list's parent";
+
+  EXPECT_EQ(Style(checkBox) & BS_TYPEMASK, BS_AUTOCHECKBOX);
+  HWND label = Child(window, L"Static");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(Style(label) & SS_TYPEMASK, SS_LEFT) << "left-aligned static text wraps";
+
+  LONG style = Style(window);
+  EXPECT_TRUE(style & WS_SYSMENU) << "a close box";
+  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+}
+
+TEST_F(Win32Choice, ItemTextsAreReadableWithLbGetTextAndEnglishReplacesThemInPlace) {
+  ASSERT_NO_FATAL_FAILURE(Create());
+  EXPECT_EQ(ItemText(list, 0), L"羽田");
+  EXPECT_EQ(ItemText(list, 2), L"函館");
+  forms::Control& items = (*form)["List"];
+  items.SetItemChecked(1, true);
+  items.SetItemIndex(1);
+  forms::ApplyLanguage(*form, Language::English);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(ItemText(list, 0), L"Haneda");
+  EXPECT_EQ(ItemText(list, 1), L"Fukuoka");
+  EXPECT_EQ(ItemText(list, 2), L"Hakodate");
+  EXPECT_EQ(items.ItemText(1), "Fukuoka");
+  EXPECT_EQ(Checks(), "-x-");
+  EXPECT_EQ(items.ItemIndex(), 1);
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(Win32Choice, AMouseClickOnAnItemsBoxTogglesItAndTheListClickSeesTheNewState) {
+  ASSERT_NO_FATAL_FAILURE(Create());
+  Show();
+  RECT second = ItemRect(1);
+  const int middle = (second.top + second.bottom) / 2;
+  MouseClick(second.left + 5, middle);
+  ASSERT_TRUE(PumpUntil([&] { return !raised.empty(); })) << "no click event";
+  PumpBriefly();
+  EXPECT_EQ(Checks(), "-x-");
+  EXPECT_EQ((*form)["List"].ItemIndex(), 1);
+  // The list may notify the new selection at the press and again at the release.
+  for (const std::string& event : raised) EXPECT_EQ(event, "ListClick -x-");
+
+  // On the text: the item is highlighted, its check stays.
+  raised.clear();
+  RECT third = ItemRect(2);
+  MouseClick(third.left + 60, (third.top + third.bottom) / 2);
+  ASSERT_TRUE(PumpUntil([&] { return !raised.empty(); }));
+  PumpBriefly();
+  EXPECT_EQ(Checks(), "-x-");
+  EXPECT_EQ((*form)["List"].ItemIndex(), 2);
+
+  // The highlighted item's box once more, then again at once (a double click).
+  raised.clear();
+  MouseClick(second.left + 5, middle);
+  ASSERT_TRUE(PumpUntil([&] { return !raised.empty() && raised.back() == "ListClick ---"; }));
+  PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(second.left + 5, middle));
+  PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(second.left + 5, middle));
+  ASSERT_TRUE(PumpUntil([&] { return raised.back() == "ListClick -x-"; }));
+  EXPECT_EQ(Checks(), "-x-");
+}
+
+TEST_F(Win32Choice, TheSpaceBarTogglesTheHighlightedItemAndRaisesTheListClickOnce) {
+  ASSERT_NO_FATAL_FAILURE(Create());
+  Show();
+  SetFocus(list);
+  forms::Control& items = (*form)["List"];
+  items.SetItemIndex(2);
+  PostMessageW(list, WM_KEYDOWN, VK_SPACE, 0x00390001);
+  PostMessageW(list, WM_CHAR, L' ', 0x00390001);
+  PostMessageW(list, WM_KEYUP, VK_SPACE, 0xC0390001);
+  ASSERT_TRUE(PumpUntil([&] { return !raised.empty(); })) << "no click event";
+  PumpBriefly();
+  EXPECT_EQ(raised, std::vector<std::string>{"ListClick --x"});
+  EXPECT_EQ(items.ItemIndex(), 2) << "the highlight stays";
+
+  // No highlighted item: nothing to toggle.
+  items.SetItemIndex(-1);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  PostMessageW(list, WM_KEYDOWN, VK_SPACE, 0x00390001);
+  PostMessageW(list, WM_KEYUP, VK_SPACE, 0xC0390001);
+  PumpBriefly();
+  EXPECT_EQ(Checks(), "--x");
+  EXPECT_EQ(raised.size(), 1u);
+}
+
+TEST_F(Win32Choice, TheProgramChangingTheCheckBoxRaisesItsClickAsTheUserDoes) {
+  ASSERT_NO_FATAL_FAILURE(Create());
+  Show();
+  forms::Control& all = (*form)["Check_All"];
+  all.SetChecked(false);
+  EXPECT_TRUE(raised.empty()) << "no change";
+  all.SetChecked(true);
+  EXPECT_EQ(SendMessageW(checkBox, BM_GETCHECK, 0, 0), BST_CHECKED);
+  all.SetChecked(true);
+  EXPECT_EQ(raised, std::vector<std::string>{"Check_AllClick"});
+
+  SendMessageW(checkBox, BM_CLICK, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return raised.size() == 2; }));
+  EXPECT_FALSE(all.Checked()) << "the user's click toggles it";
+  EXPECT_EQ(raised.back(), "Check_AllClick");
+  // Setting the list's checks raises nothing.
+  (*form)["List"].SetItemChecked(0, true);
+  PumpBriefly();
+  EXPECT_EQ(raised.size(), 2u);
+}
+
+// Ends a modal loop that would otherwise wait for ever, and says so.
+struct Watchdog {
+  explicit Watchdog(HWND window)
+      : thread([this, window] {
+          for (int waited = 0; waited < 10000 && !done; waited += 20) Sleep(20);
+          if (!done) {
+            fired = true;
+            PostMessageW(window, WM_CLOSE, 0, 0);
+          }
+        }) {}
+  ~Watchdog() {
+    done = true;
+    thread.join();
+  }
+  std::atomic<bool> done{false}, fired{false};
+  std::thread thread;
+};
+
+TEST_F(Win32Choice, EnterAndEscDoNothingWhateverHasTheFocus) {
+  ASSERT_NO_FATAL_FAILURE(Create());
+  HWND ok = Child(window, L"Button", L"OK");
+  ASSERT_NE(ok, nullptr);
+  auto pressEnterAndEsc = [](HWND target) {
+    for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+      PostMessageW(target, WM_KEYDOWN, key, 1);
+      PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+    }
+  };
+  Show();
+  for (HWND target : {ok, list, checkBox}) {
+    SetFocus(target);
+    ASSERT_EQ(GetFocus(), target);
+    pressEnterAndEsc(target);
+    PumpBriefly();
+  }
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_TRUE(raised.empty());
+
+  // Shown modally, the focus on the OK button: only the close box ends it.
+  pressEnterAndEsc(ok);
+  PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  Watchdog watchdog(window);
+  EXPECT_EQ(form->ShowModal(), forms::kModalCancel);
+  EXPECT_FALSE(watchdog.fired) << "the close box did not end the dialog";
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(Win32Choice, TheCloseBoxGivesCancelAndTheButtonsTheResultsTheirHandlersSet) {
+  ASSERT_NO_FATAL_FAILURE(Create());
+  Watchdog watchdog(window);
+  PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(form->ShowModal(), forms::kModalCancel);
+  EXPECT_TRUE(raised.empty()) << "no handler for the close box";
+  PostMessageW(Child(window, L"Button", L"OK"), BM_CLICK, 0, 0);
+  EXPECT_EQ(form->ShowModal(), forms::kModalOk);
+  EXPECT_EQ(raised, std::vector<std::string>{"Button_OKClick"});
+  EXPECT_FALSE(watchdog.fired);
+}
+
+// The number of dark pixels in an area of the list as it paints itself.
+struct ListPicture {
+  explicit ListPicture(HWND list) {
+    RECT client;
+    GetClientRect(list, &client);
+    HDC screen = GetDC(nullptr);
+    dc = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(nullptr, screen);
+    old = SelectObject(dc, bitmap);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  }
+  ~ListPicture() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  int DarkPixels(int left, int top, int right, int bottom) const {
+    int dark = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        COLORREF colour = GetPixel(dc, x, y);
+        if (GetRValue(colour) + GetGValue(colour) + GetBValue(colour) < 300) ++dark;
+      }
+    return dark;
+  }
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+};
+
+TEST_F(Win32Choice, TheFormDrawsTheItemsOfAListInAGroupBox) {
+  ASSERT_NO_FATAL_FAILURE(Create());
+  forms::ApplyLanguage(*form, Language::English);  // texts in any font
+  (*form)["List"].SetItemChecked(0, true);
+  Show();
+  ListPicture picture(list);
+  RECT first = ItemRect(0), second = ItemRect(1);
+  // Inside the boxes' frames: a check mark in the first, none in the second.
+  auto insideBox = [&](const RECT& item) { return picture.DarkPixels(item.left + 3, item.top + 3, item.left + 9, item.bottom - 3); };
+  EXPECT_GT(insideBox(first), 0) << "the checked item shows its mark";
+  EXPECT_EQ(insideBox(second), 0);
+  EXPECT_GT(picture.DarkPixels(second.left + 16, second.top, second.right, second.bottom), 0) << "the text";
+}
+
+TEST(Win32FormBuilding, ABadDescriptionIsRefusedBeforeAnyWindowIsMade) {
+  Win32Application& application = TheApplication();
+  forms::Events events(application);
+  const std::array<ControlDescription, 1> orphan{{
+      {.name = "Button_Lost", .parent = "Nowhere", .bounds = {0, 0, 10, 10}}}};
+  const forms::FormDescription description{.className = "TWineOrphan", .clientWidth = 100,
+                                           .clientHeight = 100, .controls = orphan};
+  EXPECT_THROW(application.CreateForm(description, events), std::logic_error);
+  EXPECT_EQ(FindWindowW(L"TWineOrphan", nullptr), nullptr);
+}
+
+// Refuses the creation of every list box of this thread while it is set.
+LRESULT CALLBACK RefuseListBoxes(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    const CREATESTRUCTW* create = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
+    if (HIWORD(reinterpret_cast<ULONG_PTR>(create->lpszClass)) != 0 &&
+        lstrcmpiW(create->lpszClass, L"ListBox") == 0)
+      return 1;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Win32Choice, AFormWhoseControlCannotBeMadeLeavesNoWindowBehind) {
+  HHOOK hook = SetWindowsHookExW(WH_CBT, &RefuseListBoxes, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  EXPECT_THROW(application.CreateForm(kDescription, events), std::runtime_error);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(FindWindowW(kClass, nullptr), nullptr) << "the half-built form's window is left";
+  PumpBriefly();  // a window left behind would reach the freed form here
+
+  // The same description builds once the list can be made.
+  ASSERT_NO_FATAL_FAILURE(Create());
+  (*form)["Check_All"].SetChecked(true);
+  EXPECT_EQ(raised, std::vector<std::string>{"Check_AllClick"});
+}
+
+}  // namespace
+}  // namespace km4
