@@ -157,8 +157,13 @@ std::string IniDocument::ReadValue(std::string_view section, std::string_view ke
                                    std::string_view def) const {
   const std::size_t index = Find(section);
   if (index == kNoSection) return std::string(def);
+  return ReadValueAt(index, key, def);
+}
+
+std::string IniDocument::ReadValueAt(std::size_t index, std::string_view key,
+                                     std::string_view def) const {
   std::size_t end = 0;
-  const std::size_t line = FindKeyLine(sections_[index], key, &end);
+  const std::size_t line = FindKeyLine(sections_.at(index), key, &end);
   if (line == std::string::npos) return std::string(def);
   const std::size_t value = line + key.size() + 1;
   return std::string(text_.data() + value, end - value);
@@ -167,7 +172,11 @@ std::string IniDocument::ReadValue(std::string_view section, std::string_view ke
 void IniDocument::WriteValue(std::string_view section, std::string_view key, std::string_view value) {
   std::size_t index = Find(section);
   if (index == kNoSection) index = AddSection(section);
-  const std::size_t oldSize = sections_[index].size;
+  WriteValueAt(index, key, value);
+}
+
+void IniDocument::WriteValueAt(std::size_t index, std::string_view key, std::string_view value) {
+  const std::size_t oldSize = sections_.at(index).size;
   const std::size_t length = key.size() + 1 + value.size();
 
   std::size_t end = 0;
@@ -192,25 +201,29 @@ void IniDocument::WriteValue(std::string_view section, std::string_view key, std
 }
 
 void IniDocument::RemoveSection(std::string_view section) {
-  if (slots_.empty()) return;
-  const std::size_t slot = Probe(section, Hash(section));
-  const std::size_t removed = slots_[slot];
-  if (removed == kNoSection) return;
+  const std::size_t index = Find(section);
+  if (index != kNoSection) RemoveSectionAt(index);
+}
 
-  // A later section of the same name becomes the first of it.
+void IniDocument::RemoveSectionAt(std::size_t index) {
+  const Section gone = sections_.at(index);
+  const std::size_t slot = Probe(Name(gone), gone.hash);
+  // Only the first section of a name is in the index; a later one of the same name
+  // then becomes the first of it.
+  const bool indexed = slots_[slot] == index;
   std::size_t next = kNoSection;
-  const Section gone = sections_[removed];
-  for (std::size_t i = removed + 1; i < sections_.size() && next == kNoSection; ++i) {
+  for (std::size_t i = index + 1; indexed && i < sections_.size() && next == kNoSection; ++i) {
     if (sections_[i].hash == gone.hash && SameName(Name(sections_[i]), Name(gone))) next = i - 1;
   }
 
   text_.erase(gone.at, gone.size);
   Spliced(gone.at, gone.size, 0);
-  Resized(removed, gone.size, 0);
-  sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(removed));
-  for (std::size_t& index : slots_) {
-    if (index != kNoSection && index > removed) --index;
+  Resized(index, gone.size, 0);
+  sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(index));
+  for (std::size_t& slotIndex : slots_) {
+    if (slotIndex != kNoSection && slotIndex > index) --slotIndex;
   }
+  if (!indexed) return;
   if (next != kNoSection) {
     slots_[slot] = next;
   } else {

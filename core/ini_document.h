@@ -40,6 +40,7 @@ class IniDocument {
 
   // Every section's name, in document order, duplicates included; a copy.
   std::vector<std::string> SectionNames() const;
+  std::size_t SectionCount() const { return sections_.size(); }
   // The value of the first matching key line of the first matching section, or def.
   std::string ReadValue(std::string_view section, std::string_view key, std::string_view def) const;
   // Replaces the first matching key line in place, or appends "key=value" to the
@@ -47,6 +48,13 @@ class IniDocument {
   void WriteValue(std::string_view section, std::string_view key, std::string_view value);
   // Removes the first section of that name with all its lines.
   void RemoveSection(std::string_view section);
+
+  // The same on the section at a position of SectionNames(), which reaches a later
+  // section of a name too. Throws std::out_of_range for a position past the end.
+  std::string ReadValueAt(std::size_t index, std::string_view key, std::string_view def) const;
+  void WriteValueAt(std::size_t index, std::string_view key, std::string_view value);
+  // The sections after it move up by one position.
+  void RemoveSectionAt(std::size_t index);
 
  private:
   // A section's bytes in text_, as Save writes them: "[", name, "]", CR LF, each

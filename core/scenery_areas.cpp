@@ -49,8 +49,8 @@ void SaveDocument(StoreContext& context, const IniDocument& document) {
   try {
     document.Save(context.files);
   } catch (const FileError& error) {
-    throw StoreFailure{&texts::kSaveFailed,
-                       {context.codePage.ToUtf8(document.path()), error.reason()}};
+    // The file that failed: the save's temporary file when that could not be made.
+    throw StoreFailure{&texts::kSaveFailed, {context.codePage.ToUtf8(error.path()), error.reason()}};
   }
 }
 
@@ -128,17 +128,22 @@ std::optional<std::int32_t> ParseLayer(std::string_view text) {
 
 namespace {
 
-std::int32_t LayerOf(StoreContext& context, const IniDocument& document,
-                     const std::string& section) {
-  std::string value = document.ReadValue(section, "Layer", "");
+// The layer of the area section at a position of the document; name is its name,
+// for the message.
+std::int32_t LayerOf(StoreContext& context, const IniDocument& document, std::size_t index,
+                     const std::string& name) {
+  std::string value = document.ReadValueAt(index, "Layer", "");
   std::optional<std::int32_t> layer = ParseLayer(value);
   if (!layer)
     throw StoreFailure{&texts::kBadLayer,
-                       {context.codePage.ToUtf8(value), context.codePage.ToUtf8(section),
+                       {context.codePage.ToUtf8(value), context.codePage.ToUtf8(name),
                         context.codePage.ToUtf8(document.path())}};
   return *layer;
 }
 
+// An area's Local is looked up by its section's name, so a later section of the same
+// name is known by the first one's Local: an area that belongs to an entry is always
+// the first section of its name, the one a lookup by name reaches.
 bool BelongsTo(StoreContext& context, const IniDocument& document, const std::string& section,
                const A_DATA& entry) {
   return EqualIgnoringAsciiCase(document.ReadValue(section, "Local", ""), entry.local,
@@ -146,14 +151,15 @@ bool BelongsTo(StoreContext& context, const IniDocument& document, const std::st
 }
 
 // An area section as the scans of one AppendAreas call see it. Nothing the call
-// writes changes a Layer or a Local once read (it sets Active, and fills sections
+// writes changes a Layer or a Local once read (it sets Active, and appends sections
 // of numbers not yet present), so each is read once, when a scan first reaches
 // it: a bad layer still ends the call at the same area and entry.
 struct ScannedArea {
-  explicit ScannedArea(std::string areaName)
-      : name(std::move(areaName)), number(AreaNumber(name)) {}
+  ScannedArea(std::string areaName, std::size_t at)
+      : name(std::move(areaName)), index(at), number(AreaNumber(name)) {}
 
   std::string name;
+  std::size_t index;  // its position in the document, which appending does not move
   std::optional<int> number;
   bool read = false;
   std::int32_t layer = 0;
@@ -186,8 +192,9 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
     IniDocument document = LoadDocument(context, request.path);
     // Sections appended for earlier entries count too: they join the list.
     std::vector<ScannedArea> areas;
-    for (std::string& name : document.SectionNames()) {
-      if (IsAreaSection(name)) areas.emplace_back(std::move(name));
+    std::vector<std::string> names = document.SectionNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (IsAreaSection(names[i])) areas.emplace_back(std::move(names[i]), i);
     }
     for (const A_DATA& entry : request.entries) {
       if (!entry.selected) continue;
@@ -197,13 +204,13 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
       for (ScannedArea& area : areas) {
         if (area.number && *area.number > highestNumber) highestNumber = *area.number;
         if (!area.read) {
-          area.layer = LayerOf(context, document, area.name);
-          area.local = document.ReadValue(area.name, "Local", "");
+          area.layer = LayerOf(context, document, area.index, area.name);
+          area.local = document.ReadValue(area.name, "Local", "");  // by name, as BelongsTo
           area.read = true;
         }
         if (area.layer > highestLayer) highestLayer = area.layer;
         if (EqualIgnoringAsciiCase(area.local, entry.local, context.codePage)) {
-          document.WriteValue(area.name, "Active", "TRUE");
+          document.WriteValueAt(area.index, "Active", "TRUE");
           found = true;
           break;
         }
@@ -217,7 +224,8 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
         document.WriteValue(section, "Layer", std::to_string(highestLayer + 1));
         document.WriteValue(section, "Required", "FALSE");
         document.WriteValue(section, "Remote", "");
-        areas.emplace_back(section);
+        // No section had that number, so the writes made it, last in the document.
+        areas.emplace_back(section, document.SectionCount() - 1);
       } else if (!found) {
         notAdded.push_back(context.codePage.ToUtf8(entry.title));
       }
@@ -244,22 +252,24 @@ bool RemoveAreas(StoreContext& context, S_DATA& request, bool protect) {
       if (!entry.remove) continue;
       // A fresh document for each entry sees what the earlier entries saved.
       IniDocument document = LoadDocument(context, request.path);
-      std::vector<std::string> names = document.SectionNames();
-      std::optional<std::int32_t> removedLayer;
-      std::size_t removedAt = 0;
+      const std::vector<std::string> names = document.SectionNames();
+      std::optional<std::size_t> removedAt;
+      std::int32_t removedLayer = 0;
       for (std::size_t i = 0; i < names.size(); ++i) {
         if (!IsAreaSection(names[i]) || !BelongsTo(context, document, names[i], entry)) continue;
-        removedLayer = LayerOf(context, document, names[i]);
-        document.RemoveSection(names[i]);
+        removedLayer = LayerOf(context, document, i, names[i]);
         removedAt = i;
         break;
       }
-      if (!removedLayer) continue;
-      // Close the gap; the area numbers stay as they are.
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i == removedAt || !IsAreaSection(names[i])) continue;
-        if (std::int32_t layer = LayerOf(context, document, names[i]); layer > *removedLayer)
-          document.WriteValue(names[i], "Layer", std::to_string(layer - 1));
+      if (!removedAt) continue;
+      document.RemoveSectionAt(*removedAt);
+      // Close the gap; the area numbers stay as they are. Every section is lowered
+      // by its position, so two sections of one name are two areas.
+      for (std::size_t i = 0; i < document.SectionCount(); ++i) {
+        const std::string& name = names[i < *removedAt ? i : i + 1];
+        if (!IsAreaSection(name)) continue;
+        if (std::int32_t layer = LayerOf(context, document, i, name); layer > removedLayer)
+          document.WriteValueAt(i, "Layer", std::to_string(layer - 1));
       }
       SaveDocument(context, document);
     }

@@ -1,6 +1,7 @@
 // Any bytes parse; a saved document parses back to the same bytes; a written value
 // reads back byte for byte, also after a save and a new parse; the name index agrees
-// with a plain scan of the section names.
+// with a plain scan of the section names; a section reached by its position is that
+// section alone, and removing one by position keeps the name index right.
 //
 // Input: byte 0 chooses the code page (odd: 932, even: 1252); then section, key and
 // value as libFuzzer's random-length strings (each ended by "\" and one more byte);
@@ -71,6 +72,24 @@ std::string SwapCase(std::string text, const km4::CodePage& codePage) {
   return text;
 }
 
+// Writes a marker through each name (the first few: the check is quadratic) and
+// finds it in the first section of that name, found by position.
+void RequireIndexLeadsToFirstSections(km4::IniDocument& document, const km4::CodePage& codePage) {
+  const std::vector<std::string> names = document.SectionNames();
+  for (std::size_t i = 0; i < names.size() && i < 64; ++i) {
+    const std::string marker = "marker" + std::to_string(i);
+    document.WriteValue(names[i], "\x01", marker);
+    std::size_t first = i;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (km4::EqualIgnoringAsciiCase(names[j], names[i], codePage)) {
+        first = j;
+        break;
+      }
+    }
+    Require(document.ReadValueAt(first, "\x01", "") == marker, "index points elsewhere");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -123,24 +142,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "written value lost in a save");
   }
 
+  // A section reached by its position: a read there is a read of the name when it is
+  // the first of the name; a write there changes that section only.
+  if (!names.empty()) {
+    const std::size_t at = (key.size() + value.size()) % names.size();
+    if (first < names.size()) {
+      Require(document.ReadValueAt(first, key, "a") == document.ReadValue(section, key, "a"),
+              "a read by position differs from the read by name");
+      km4::IniDocument atFirst = document;
+      atFirst.WriteValueAt(first, key, value);
+      Require(atFirst.Serialize() == written.Serialize(),
+              "a write by position differs from the write by name");
+    }
+    km4::IniDocument positioned = document;
+    positioned.WriteValueAt(at, key, value);
+    Require(positioned.ReadValueAt(at, key, "a") == value && positioned.ReadValueAt(at, key, "b") == value,
+            "a value written by position does not read back");
+    Require(positioned.SectionNames() == names, "a write by position changed the sections");
+    for (std::size_t i = 0; i < names.size() && i < 64; ++i) {
+      if (i == at) continue;
+      Require(positioned.ReadValueAt(i, key, "a") == document.ReadValueAt(i, key, "a"),
+              "a write by position reached another section");
+    }
+
+    // RemoveSectionAt takes away exactly that section.
+    positioned.RemoveSectionAt(at);
+    std::vector<std::string> left = names;
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
+    Require(positioned.SectionNames() == left, "RemoveSectionAt removed the wrong section");
+    RequireIndexLeadsToFirstSections(positioned, codePage);
+  }
+
   // RemoveSection takes away exactly the first section of the name.
   document.RemoveSection(section);
   std::vector<std::string> expected = names;
   if (first < names.size()) expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(first));
   Require(document.SectionNames() == expected, "RemoveSection removed the wrong section");
-  // And the index still leads every remaining name to its first section (the first
-  // few: the check is quadratic).
-  for (std::size_t i = 0; i < expected.size() && i < 64; ++i) {
-    const std::string marker = "marker" + std::to_string(i);
-    document.WriteValue(expected[i], "\x01", marker);
-    std::size_t expectedFirst = i;
-    for (std::size_t j = 0; j < i; ++j) {
-      if (km4::EqualIgnoringAsciiCase(expected[j], expected[i], codePage)) {
-        expectedFirst = j;
-        break;
-      }
-    }
-    Require(document.ReadValue(expected[expectedFirst], "\x01", "") == marker, "index points elsewhere");
-  }
+  // And the index still leads every remaining name to its first section.
+  RequireIndexLeadsToFirstSections(document, codePage);
   return 0;
 }

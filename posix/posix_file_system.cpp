@@ -97,7 +97,8 @@ void PosixFileSystem::ReplaceAll(const std::string& path, std::string_view bytes
   }
   std::string temporary = native + ".XXXXXX";
   int fd = ::mkstemp(temporary.data());
-  if (fd < 0) Fail(path, errno);
+  // Named as the caller writes paths, with the last name mkstemp tried.
+  if (fd < 0) Fail(path + temporary.substr(native.size()), errno);
   int error = WriteAndSync(fd, bytes);
   if (error == 0 && ::fchmod(fd, 0644) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
@@ -133,12 +134,10 @@ bool PosixFileSystem::AnyMatch(const std::string& pattern) {
   const std::string name = cut == std::string::npos ? native : native.substr(cut + 1);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return false;
+  // Any entry, as a Windows search finds folders too.
   bool found = false;
   while (dirent* entry = ::readdir(dir)) {
-    if (::fnmatch(name.c_str(), entry->d_name, FNM_CASEFOLD) != 0) continue;
-    struct stat info {};
-    std::string full = folder + "/" + entry->d_name;
-    if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (::fnmatch(name.c_str(), entry->d_name, FNM_CASEFOLD) == 0) {
       found = true;
       break;
     }

@@ -21,7 +21,7 @@ class PosixFileSystem : public FileSystem {
   // A temporary file beside the target, written, flushed to disk and renamed over it.
   void ReplaceAll(const std::string& path, std::string_view bytes) override;
   void Copy(const std::string& from, const std::string& to) override;
-  // Regular files of the folder whose names match, ignoring ASCII case.
+  // Entries of the folder (files, folders, anything) whose names match, ignoring ASCII case.
   bool AnyMatch(const std::string& pattern) override;
   std::optional<std::string> RelativePath(const std::string& fromFolder,
                                           const std::string& toFolder) override;

@@ -97,7 +97,7 @@ void Win32FileSystem::ReplaceAll(const std::string& path, std::string_view bytes
   const std::string temporary = ReplacementName(path);
   Handle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) Fail(path, GetLastError());
+  if (!file.valid()) Fail(temporary, GetLastError());
 
   DWORD error = WriteAllAndFlush(file.get(), bytes);
   if (!file.Close() && error == ERROR_SUCCESS) error = GetLastError();

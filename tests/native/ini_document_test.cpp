@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,39 @@ TEST(IniDocumentParse, DuplicateHeadersBothStayButLookupsReachTheFirst) {
   EXPECT_EQ(doc.SectionNames(), (Names{"General", "area.001"}));
   EXPECT_EQ(doc.ReadValue("Area.001", "Local", ""), "second");
   EXPECT_EQ(doc.ReadValue("General", "Title", ""), "x");
+}
+
+TEST(IniDocumentPositions, ReachEverySectionOfANameAndKeepTheNameIndexRight) {
+  IniDocument doc = IniDocument::Parse(
+      "[Area.001]\r\nLayer=1\r\n[General]\r\nTitle=x\r\n[area.001]\r\nLayer=2\r\n[AREA.001]\r\nLayer=3\r\n",
+      Western());
+  ASSERT_EQ(doc.SectionCount(), 4u);
+  EXPECT_EQ(doc.ReadValueAt(2, "LAYER", ""), "2");
+  EXPECT_EQ(doc.ReadValueAt(3, "Layer", ""), "3");
+  EXPECT_EQ(doc.ReadValueAt(1, "Layer", "none"), "none");
+
+  doc.WriteValueAt(2, "Layer", "20");     // longer: the sections after it move
+  doc.WriteValueAt(3, "Active", "TRUE");  // a new line at the end of that section
+  EXPECT_EQ(doc.ReadValue("Area.001", "Layer", ""), "1");
+  EXPECT_EQ(doc.Serialize(),
+            "[Area.001]\r\nLayer=1\r\n\r\n[General]\r\nTitle=x\r\n\r\n"
+            "[area.001]\r\nLayer=20\r\n\r\n[AREA.001]\r\nLayer=3\r\nActive=TRUE\r\n\r\n");
+
+  // A later section of a name goes and leaves the name with the first...
+  doc.RemoveSectionAt(2);
+  EXPECT_EQ(doc.SectionNames(), (Names{"Area.001", "General", "AREA.001"}));
+  EXPECT_EQ(doc.ReadValue("area.001", "Layer", ""), "1");
+  // ...and once the first goes, the name reaches the one after it.
+  doc.RemoveSectionAt(0);
+  EXPECT_EQ(doc.SectionNames(), (Names{"General", "AREA.001"}));
+  EXPECT_EQ(doc.ReadValue("area.001", "Layer", ""), "3");
+  EXPECT_EQ(doc.ReadValue("General", "Title", ""), "x");
+  EXPECT_EQ(doc.ReadValueAt(1, "Active", ""), "TRUE");
+
+  EXPECT_THROW(doc.ReadValueAt(2, "Layer", ""), std::out_of_range);
+  EXPECT_THROW(doc.WriteValueAt(2, "Layer", "1"), std::out_of_range);
+  EXPECT_THROW(doc.RemoveSectionAt(2), std::out_of_range);
+  EXPECT_EQ(doc.SectionCount(), 2u);
 }
 
 // --- reading

@@ -346,6 +346,25 @@ TEST_F(AreasTest, LayerValuesFeedTheNewLayerAsTheyConvert) {
             std::string::npos);
 }
 
+TEST_F(AreasTest, AppendCountsTheLayerOfEachSectionOfOneName) {
+  // [AREA.002] repeats a name: it is an area of its own, and its layer is the highest.
+  // A Local lookup reaches the first of the name, which is the one re-activated.
+  const std::string twins =
+      Crlf({"[Area.002]", "Local=Addon\\B", "Active=FALSE", "Layer=2", "", "[AREA.002]",
+            "Local=Addon\\Twin", "Active=FALSE", "Layer=9", ""});
+  Write(kGeneral + twins);
+  entries = {Selected("New", "Addon\\New"), Selected("B", "Addon\\B")};
+
+  EXPECT_TRUE(Append());
+
+  EXPECT_EQ(Cfg(), kGeneral +
+                       Crlf({"[Area.002]", "Local=Addon\\B", "Active=TRUE", "Layer=2", "",
+                             "[AREA.002]", "Local=Addon\\Twin", "Active=FALSE", "Layer=9", "",
+                             "[Area.003]", "Title=New", "Local=Addon\\New", "Active=TRUE",
+                             "Layer=10", "Required=FALSE", "Remote=", ""}));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
 // ---------------------------------------------------------------- RemoveAreas
 
 TEST_F(AreasTest, RemovingLowersOnlyTheLayersAboveAndKeepsTheNames) {
@@ -392,6 +411,27 @@ TEST_F(AreasTest, EachRemovalSeesTheOneSavedBeforeAndOnlyTheFirstOfTwinsGoes) {
   // One load per flagged entry; no save for the area that isn't listed.
   EXPECT_EQ(files.Calls(Op::Read), 3);
   EXPECT_EQ(files.Calls(Op::Replace), 2);
+}
+
+TEST_F(AreasTest, EachSectionOfOneNameIsLoweredOnceAsItsOwnArea) {
+  // [area.003] repeats the name of [Area.003]; [Area.004] lies between their layers.
+  Write(kGeneral + Area("Area.001", "Addon\\A", "1") + Area("Area.003", "Addon\\C", "3") +
+        Area("Area.004", "Addon\\D", "4") + Area("area.003", "Addon\\Twin", "5"));
+  entries = {Flagged("Addon\\A")};
+
+  EXPECT_TRUE(Remove());
+
+  EXPECT_EQ(Cfg(), kGeneral + Area("Area.003", "Addon\\C", "2") +
+                       Area("Area.004", "Addon\\D", "3") + Area("area.003", "Addon\\Twin", "4"));
+
+  // The first section of the name is the one that goes; the other is lowered.
+  entries = {Flagged("Addon\\C")};
+
+  EXPECT_TRUE(Remove());
+
+  EXPECT_EQ(Cfg(),
+            kGeneral + Area("Area.004", "Addon\\D", "2") + Area("area.003", "Addon\\Twin", "3"));
+  EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(AreasTest, RemovingWithoutProtectionAsksNothingAndMakesNoBackup) {
@@ -459,6 +499,25 @@ TEST_F(AreasTest, LoadSaveAndLayerFailuresShowTheirReasonAndReturnFalse) {
        [](MemoryFileSystem&) {}, true,
        "The Layer value \"one\" of [Area.001] is not a number.\nC:\\FS9\\scenery.cfg\nThe process "
        "will be stopped."},
+      {"append, layer of a later section of the same name",
+       kGeneral + Area("Area.001", "Addon\\X", "1") + Area("area.001", "Addon\\Y", "two"),
+       [](MemoryFileSystem&) {}, false,
+       "The Layer value \"two\" of [area.001] is not a number.\nC:\\FS9\\scenery.cfg\nThe process "
+       "will be stopped."},
+      {"remove, layer of a later section of the same name",
+       kGeneral + Area("Area.001", "Addon\\A", "1") + Area("Area.002", "Addon\\X", "2") +
+           Area("Area.002", "Addon\\Y", ""),
+       [](MemoryFileSystem&) {}, true,
+       "The Layer value \"\" of [Area.002] is not a number.\nC:\\FS9\\scenery.cfg\nThe process "
+       "will be stopped."},
+      {"append, temporary file cannot be made", kGeneral,
+       [](MemoryFileSystem& f) { f.AddFolder("C:\\FS9\\scenery.HVS_TMP"); }, false,
+       "\"C:\\FS9\\scenery.HVS_TMP\" could not be written.\nAccess is denied.\nThe process will "
+       "be stopped."},
+      {"remove, temporary file cannot be made", kGeneral + Area("Area.001", "Addon\\A", "1"),
+       [](MemoryFileSystem& f) { f.AddFile("C:\\FS9\\scenery.HVS_TMP", "", kAttrReadOnly); }, true,
+       "\"C:\\FS9\\scenery.HVS_TMP\" could not be written.\nAccess is denied.\nThe process will "
+       "be stopped."},
       {"remove, layer of an area left",
        kGeneral + Area("Area.001", "Addon\\A", "1") + Area("Area.002", "Addon\\B", "2147483648"),
        [](MemoryFileSystem&) {}, true,

@@ -274,13 +274,36 @@ TEST_F(Fs2004Scenery, FolderTooLongStopsBeforeAnythingIsRead) {
   }
   EXPECT_EQ(files.Calls(Op::Read), 0);
   EXPECT_EQ(files.Calls(Op::Replace), 0);
+}
 
-  // The longest folder that fits still works: 259 with "\NewScenery.CFG".
-  const std::string fits = "C:\\" + std::string(259 - 15 - 1 - 3, 'f');
-  files.AddFile(fits + "\\scenery.cfg", CfgBytes(DefaultLibrary()));
-  boxes.shown.clear();
-  EXPECT_TRUE(unit.ScnAdd({fits, "D:\\Addon"}));
-  EXPECT_TRUE(boxes.shown.empty());
+TEST_F(Fs2004Scenery, SimulatorFolderFitsWhileItsBackupPathDoes) {
+  // "\scenery.HVS_BAK" (and the save's "\scenery.HVS_TMP") is the longest name the
+  // store puts beside scenery.cfg: with it a path may have 259 characters.
+  InstallAll();
+  const std::string original = CfgBytes(DefaultLibrary());
+  struct Case {
+    std::size_t folderLength;
+    bool fits;
+  } cases[] = {{243, true}, {244, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folderLength);
+    const std::string folder = "C:\\" + std::string(c.folderLength - 3, 'f');
+    files.AddFile(folder + "\\scenery.cfg", original);
+    boxes.shown.clear();
+
+    EXPECT_EQ(unit.ScnAdd({folder, "D:\\Addon"}), c.fits);
+
+    if (c.fits) {
+      EXPECT_TRUE(boxes.shown.empty());
+      EXPECT_EQ(files.Content(folder + "\\scenery.HVS_BAK"), original);
+    } else {
+      EXPECT_EQ(boxes.shown, (std::vector<ShownBox>{{"The folder is too long for a Windows path:\n" +
+                                                         folder + "\nThe process will be stopped.",
+                                                     "Error", kMbIconError}}));
+      EXPECT_EQ(files.Content(folder + "\\scenery.cfg"), original);
+      EXPECT_EQ(files.Content(folder + "\\scenery.HVS_BAK"), std::nullopt);
+    }
+  }
 }
 
 TEST_F(Fs2004Scenery, StoreFailureStopsTheCommand) {

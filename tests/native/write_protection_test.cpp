@@ -241,19 +241,28 @@ TEST(MemoryFileSystemTest, ReplaceRefusesWhatWindowsRefusesAndKeepsTheOldBytes) 
   files.AddFile("C:\\d\\fail.txt", "old");
   files.HoldOpen("C:\\d\\read.txt", Hold::Reading);
   files.HoldOpen("C:\\d\\write.txt", Hold::Writing);
+  // What stands where the temporary file would go.
+  files.AddFile("C:\\d\\blocked.txt", "old");
+  files.AddFolder("C:\\d\\blocked.HVS_TMP");
+  files.AddFile("C:\\d\\locked.txt", "old");
+  files.AddFile("C:\\d\\locked.HVS_TMP", "", kAttrReadOnly);
   files.FailOn(Op::Replace, "injected", 4);
   const std::string kInUse =
       "The process cannot access the file because it is being used by another process.";
   struct Case {
     const char* path;
     std::string reason;
+    const char* named;  // the file the error names
   } cases[] = {
-      {"C:\\d\\ro.txt", "Access is denied."},
-      {"C:\\d\\read.txt", kInUse},
-      {"C:\\d\\write.txt", kInUse},
-      {"C:\\nowhere\\new.txt", "The system cannot find the path specified."},
-      {"C:\\d\\fail.txt", "injected"},
-      {"C:\\d", "Access is denied."},
+      {"C:\\d\\ro.txt", "Access is denied.", "C:\\d\\ro.txt"},
+      {"C:\\d\\read.txt", kInUse, "C:\\d\\read.txt"},
+      {"C:\\d\\write.txt", kInUse, "C:\\d\\write.txt"},
+      {"C:\\nowhere\\new.txt", "The system cannot find the path specified.",
+       "C:\\nowhere\\new.HVS_TMP"},
+      {"C:\\d\\fail.txt", "injected", "C:\\d\\fail.txt"},
+      {"C:\\d", "Access is denied.", "C:\\d"},
+      {"C:\\d\\blocked.txt", "Access is denied.", "C:\\d\\blocked.HVS_TMP"},
+      {"C:\\d\\locked.txt", "Access is denied.", "C:\\d\\locked.HVS_TMP"},
   };
   for (const Case& c : cases) {
     try {
@@ -261,14 +270,21 @@ TEST(MemoryFileSystemTest, ReplaceRefusesWhatWindowsRefusesAndKeepsTheOldBytes) 
       ADD_FAILURE() << c.path << " was replaced";
     } catch (const FileError& error) {
       EXPECT_EQ(error.reason(), c.reason) << c.path;
-      EXPECT_EQ(error.path(), c.path);
+      EXPECT_EQ(error.path(), c.named) << c.path;
     }
   }
-  for (const char* path :
-       {"C:\\d\\ro.txt", "C:\\d\\read.txt", "C:\\d\\write.txt", "C:\\d\\fail.txt"})
+  for (const char* path : {"C:\\d\\ro.txt", "C:\\d\\read.txt", "C:\\d\\write.txt",
+                           "C:\\d\\fail.txt", "C:\\d\\blocked.txt", "C:\\d\\locked.txt"})
     EXPECT_EQ(files.Content(path), "old") << path;
   EXPECT_EQ(files.Content("C:\\nowhere\\new.txt"), std::nullopt);
-  EXPECT_EQ(files.Calls(Op::Replace), 6);
+  EXPECT_EQ(files.Calls(Op::Replace), 8);
+
+  // A temporary file left over by a crash is overwritten and gone with the replace.
+  files.AddFile("C:\\d\\left.txt", "old");
+  files.AddFile("C:\\d\\left.HVS_TMP", "left over");
+  files.ReplaceAll("C:\\d\\left.txt", "new");
+  EXPECT_EQ(files.Content("C:\\d\\left.txt"), "new");
+  EXPECT_EQ(files.Content("C:\\d\\left.HVS_TMP"), std::nullopt);
 
   // A reader holding it lets others read; a writer does not.
   EXPECT_EQ(files.ReadAll("C:\\d\\read.txt"), "old");
@@ -327,7 +343,7 @@ TEST(MemoryFileSystemTest, AnyMatchLooksAtFilesDirectlyInTheFolder) {
       {"c:\\addon\\rjaa\\SCENERY\\af?_rjaa.*", true},
       {"C:\\Addon\\RJAA\\scenery\\af?_rjaa", false},
       {"C:\\Addon\\RJAA\\*.bgl", false},  // not in subfolders
-      {"C:\\Addon\\RJTT\\*.bgl", false},  // a folder is no file
+      {"C:\\Addon\\RJTT\\*.bgl", true},  // a folder is an entry too, as Windows finds it
       {"C:\\Addon\\RJBB\\*.bgl", false},
       {"C:\\Addon\\RJBB\\*.bgl*", true},
       {"C:\\Addon\\None\\*.bgl", false},

@@ -214,18 +214,31 @@ void MemoryFileSystem::ReplaceAll(const std::string& path, std::string_view byte
   CountAndMaybeFail(Op::Replace, path);
   auto found = entries_.find(Key(path));
   if (found != entries_.end()) {
-    Entry& entry = found->second;
+    const Entry& entry = found->second;
     if (entry.folder || (entry.attributes & kAttrReadOnly)) throw FileError(path, kAccessDenied);
     if (entry.hold != Hold::None) throw FileError(path, kSharingViolation);
+  }
+  // The bytes first go to a file beside the target, named as the Win32 adapter names
+  // it; what cannot be created there stops the replace before the target is touched.
+  const std::string temporary = path.substr(0, path.size() >= 4 ? path.size() - 4 : 0) + ".HVS_TMP";
+  auto inTheWay = entries_.find(Key(temporary));
+  if (inTheWay != entries_.end() &&
+      (inTheWay->second.folder || (inTheWay->second.attributes & kAttrReadOnly)))
+    throw FileError(temporary, kAccessDenied);
+  std::size_t cut = LastSeparator(path, codePage_);
+  if (cut != std::string::npos) {
+    auto folder = entries_.find(Key(path.substr(0, cut)));
+    if (folder == entries_.end() || !folder->second.folder) throw FileError(temporary, kPathNotFound);
+  }
+  // A temporary file left over by a crash is overwritten, then takes the target's place.
+  if (inTheWay != entries_.end()) entries_.erase(inTheWay);
+
+  if (found != entries_.end()) {
+    Entry& entry = found->second;
     entry.bytes.assign(bytes);
     // The new file takes the old one's place with a new file's attributes.
     entry.attributes = kAttrArchive;
     return;
-  }
-  std::size_t cut = LastSeparator(path, codePage_);
-  if (cut != std::string::npos) {
-    auto folder = entries_.find(Key(path.substr(0, cut)));
-    if (folder == entries_.end() || !folder->second.folder) throw FileError(path, kPathNotFound);
   }
   Entry entry;
   entry.path = path;
@@ -265,8 +278,8 @@ bool MemoryFileSystem::AnyMatch(const std::string& pattern) {
   if (cut == std::string::npos) return false;
   std::string folderKey = Key(pattern.substr(0, cut));
   auto wanted = Characters(std::string_view(pattern).substr(cut + 1), codePage_);
+  // Folders match too, as a Windows search finds any entry.
   for (const auto& [key, entry] : entries_) {
-    if (entry.folder) continue;
     std::size_t nameAt = LastSeparator(key, codePage_);
     if (nameAt == std::string::npos || key.compare(0, nameAt, folderKey) != 0 ||
         nameAt != folderKey.size())

@@ -1,7 +1,7 @@
 // An in-memory file system with the Windows semantics the store meets: names
 // compared ignoring ASCII case (double-byte aware), folders, attributes with the
-// read-only bit, files held open by another program, and failures injected into
-// a chosen operation.
+// read-only bit, files held open by another program, the temporary file that a
+// replace writes beside its target, and failures injected into a chosen operation.
 #pragma once
 
 #include <map>

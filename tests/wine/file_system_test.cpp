@@ -257,10 +257,11 @@ TEST_F(Win32FileSystemTest, ReplaceAllRefusesAFileAnotherProgramHoldsOpen) {
 TEST_F(Win32FileSystemTest, ReplaceAllKeepsTheOldFileWhenTheNewOneCannotBeWritten) {
   const std::string path = Path("scenery.cfg");
   Write(path, "old");
-  // A folder in the way of the file that would take the old one's place.
+  // A folder in the way of the file that would take the old one's place: the error
+  // names that file, not the one it was to replace.
   ASSERT_TRUE(CreateDirectoryA(Path("scenery.HVS_TMP").c_str(), nullptr));
 
-  EXPECT_THROW(files_.ReplaceAll(path, "new"), FileError);
+  ExpectFileError([&] { files_.ReplaceAll(path, "new"); }, Path("scenery.HVS_TMP"), ERROR_ACCESS_DENIED);
   EXPECT_EQ(Content(path), "old");
   EXPECT_EQ(Listing(), "scenery.HVS_TMP;scenery.cfg;");  // the folder, not ours to remove
   const auto folder = files_.Attributes(Path("scenery.HVS_TMP"));
@@ -300,7 +301,9 @@ TEST_F(Win32FileSystemTest, ReplaceAllOverwritesALeftOverTemporaryFile) {
 
 TEST_F(Win32FileSystemTest, ReplaceAllIntoAMissingFolderFailsAndCreatesNothing) {
   const std::string path = Path("Missing\\scenery.cfg");
-  ExpectFileError([&] { files_.ReplaceAll(path, "new"); }, path, ERROR_PATH_NOT_FOUND);
+  // The first file it cannot create is the one beside the target.
+  ExpectFileError([&] { files_.ReplaceAll(path, "new"); }, Path("Missing\\scenery.HVS_TMP"),
+                  ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(Listing(), "");
 }
 
@@ -345,6 +348,12 @@ TEST_F(Win32FileSystemTest, AnyMatchSearchesTheFolderItselfOnly) {
   Write(scenery + "\\RJTT_2.bgl", "x");
   EXPECT_TRUE(files_.AnyMatch(scenery + "\\*.bgl"));
   EXPECT_FALSE(files_.AnyMatch(Path("Missing\\Scenery\\*.bgl")));
+}
+
+TEST_F(Win32FileSystemTest, AnyMatchFindsAFolderToo) {
+  ASSERT_TRUE(CreateDirectoryA(Path("Scenery").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(Path("Scenery\\x.bgl").c_str(), nullptr));
+  EXPECT_TRUE(files_.AnyMatch(Path("Scenery\\*.bgl")));
 }
 
 }  // namespace
