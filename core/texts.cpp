@@ -169,6 +169,8 @@ const Message kFacMergeStillRunning{
     kWarning, kMbIconWarning};
 const Text kAfdAddVerb{"registers", "登録"};
 const Text kAfdResVerb{"restores", "復元"};
+const Text kAirportPrompt{"Please choose the airport which %s AFCAD file.",
+                          "ファシリティ・データを%sする空港を選択して下さい。"};
 const Text kRegistryBadType{"Invalid data type for '%s'", "'%s' のデータ型が正しくありません"};
 const Text kFolderPickerPromptFs2004{"Please set up an installation place of FS2004.",
                                      "FS2004 翼の創世紀のインストール先フォルダを選択して下さい。"};

@@ -82,6 +82,7 @@ extern const Message kAfdResDone;
 extern const Message kFacMergeStillRunning;  // either command, while its FacMerge.exe runs
 extern const Text kAfdAddVerb;               // the airport dialog's prompt word
 extern const Text kAfdResVerb;
+extern const Text kAirportPrompt;            // %s: the verb
 extern const Text kRegistryBadType;          // %s: value name; a general error's text
 extern const Text kFolderPickerPromptFs2004;
 extern const Text kFolderPickerPromptFs2002;

@@ -1,0 +1,42 @@
+#include "win32_main.h"
+
+#include <objbase.h>
+
+#include "texts.h"
+#include "win32_code_page.h"
+#include "win32_file_system.h"
+#include "win32_forms.h"
+#include "win32_message_boxes.h"
+#include "win32_program_starter.h"
+#include "win32_registry.h"
+#include "win32_tool.h"
+
+namespace km4 {
+
+int RunSetupToolOnWindows(HINSTANCE instance, const MainWindowFactory& createMainWindow) {
+  // The shell's folder dialog needs COM on this thread.
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+  Win32FileSystem files;
+  Win32MessageBoxes boxes;
+  Win32Registry registry;
+  Win32CodePage codePage = Win32CodePage::System();
+  Platform platform{files, boxes, registry, codePage, kBuiltLanguage};
+  try {
+    Win32Application application(instance, boxes);
+    Win32ProgramFolder programFolder;
+    Win32SingleInstance singleInstance;
+    Win32FolderPicker picker(application);
+    Win32ProgramStarter starter;
+    ToolEnvironment environment{application, platform, programFolder, singleInstance, picker};
+    RunSetupTool(environment, [&] { return createMainWindow(environment, starter); });
+  } catch (const std::exception& error) {
+    // Only the application window itself can fail here, before any title is set.
+    boxes.Show(forms::WithFullStop(error.what()), std::string(kApplicationTitle),
+               kMbIconError | kMbOk);
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return 0;
+}
+
+}  // namespace km4
