@@ -252,9 +252,10 @@ void CheckDescription(const FormDescription& description) {
       EXPECT_TRUE(FindControl(description, name).text.english.has_value()) << name;
     }
   }
-  EXPECT_EQ(description.font.face, "ＭＳ Ｐゴシック");
-  EXPECT_EQ(description.font.height, 12);
-  EXPECT_EQ(description.font.charset, 128);
+  // Every window of the tools draws with the forms' one font.
+  EXPECT_EQ(description.font.face, kFormFont.face);
+  EXPECT_EQ(description.font.height, kFormFont.height);
+  EXPECT_EQ(description.font.charset, kFormFont.charset);
 }
 
 TEST(Descriptions, AreConsistent) {
