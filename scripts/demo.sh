@@ -90,12 +90,13 @@ fi
 
 echo "== registering the add-on through the window (virtual display $DISPLAY)"
 demo_shot_file() { if [[ $1 == completed ]]; then echo "$demo/screenshot.png"; fi; }
+demo_error=""
 demo_on_line() {
   case $1 in
     "box "*) echo "  message ${1#box }" ;;
     "folder "*) echo "  the window shows the FS2004 folder ${1#folder }" ;;
     "exit "*) echo "  the tool ended with exit code ${1#exit }" ;;
-    "error "*) echo "demo.sh: ${1#error }" >&2 ;;
+    "error "*) demo_error=${1#error }; echo "demo.sh: $demo_error" >&2 ;;
     *) [[ -z $1 ]] || echo "  $1" ;;
   esac
 }
@@ -103,4 +104,7 @@ status=0
 demo_drive "$driver" "$exe" register || status=1
 [[ -n $demo_tool_exit ]] || status=1
 show_change
+if ((status)); then
+  echo "demo.sh: the demo failed: ${demo_error:-the driver ended without finishing}" >&2
+fi
 exit "$status"
