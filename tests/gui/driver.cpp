@@ -11,8 +11,11 @@ namespace km4::gui {
 namespace {
 
 constexpr Millis kPoll{15};
-// A frozen program must not freeze the test: every cross-process message has a limit.
-constexpr UINT kSendLimitMs = 2000;
+// Every cross-process message has a limit, so that a frozen program does not
+// freeze the test; but the answer must come, so the limit is that of all that must
+// come. No SMTO_ABORTIFHUNG: a program still loading on a busy machine may count
+// as hung, and its texts would read as "<no answer>".
+constexpr UINT kSendLimitMs = static_cast<UINT>(kWait.count());
 
 struct WindowSearch {
   DWORD pid;
@@ -237,12 +240,12 @@ void Program::Kill() {
 
 std::string TextOf(HWND window) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendLimitMs, &length))
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kSendLimitMs, &length))
     return "<no answer>";
   std::string text(length + 1, '\0');
   DWORD_PTR copied = 0;
   if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                           SMTO_ABORTIFHUNG, kSendLimitMs, &copied))
+                           SMTO_NORMAL, kSendLimitMs, &copied))
     return "<no answer>";
   text.resize(std::min<size_t>(copied, length));
   return text;
@@ -312,7 +315,7 @@ void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
 void SetText(HWND edit, const std::string& text) {
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+  SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL,
                       kSendLimitMs, &ignored);
 }
 
@@ -354,7 +357,7 @@ MessageBoxView ReadMessageBox(HWND box) {
   HWND control = IconControl(box);
   DWORD_PTR icon = 0;
   if (control &&
-      SendMessageTimeoutA(control, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kSendLimitMs, &icon) &&
+      SendMessageTimeoutA(control, STM_GETICON, 0, 0, SMTO_NORMAL, kSendLimitMs, &icon) &&
       icon) {
     WaitUntil([&] { return (view.icon = IdentifyIcon(control)) != Icon::Other; });
   }
