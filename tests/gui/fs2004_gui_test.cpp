@@ -6,11 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
