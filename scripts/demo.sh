@@ -37,11 +37,12 @@ fi
 build=${KM4_BUILD_DIR:-$root/build/windows-x64}
 echo "== building KM4_FS9.exe (windows-x64) in $build"
 cmake --preset windows-x64 -B "$build" >/dev/null
-targets=(KM4_FS9)
+targets=(KM4_FS9 km4_wine_warmup)
 ((headless)) && targets+=(km4_demo_driver)
 cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
 exe=$build/fs2004_tool/KM4_FS9.exe
 driver=$build/tests/gui/km4_demo_driver.exe
+warmup=$build/tests/gui/km4_wine_warmup.exe
 
 demo=$root/build/demo
 mkdir -p "$demo"
@@ -53,7 +54,7 @@ trap wine_env_stop EXIT
 echo "== preparing the demo installation in $demo"
 # A demo left open earlier holds the prefix's server; the demo prefix is ours to reset.
 { export WINEPREFIX="$demo/wine"; wineserver -k && wineserver -w; } >/dev/null 2>&1 || true
-wine_env_start "$demo/wine"
+wine_env_start "$demo/wine" "$warmup"
 demo_install "$demo"
 cp "$demo_cfg" "$demo/scenery.cfg.before"
 echo "FS2004 folder: $demo/Flight Simulator 9 ($demo_sim_dos)"
@@ -89,12 +90,13 @@ fi
 
 echo "== registering the add-on through the window (virtual display $DISPLAY)"
 demo_shot_file() { if [[ $1 == completed ]]; then echo "$demo/screenshot.png"; fi; }
+demo_error=""
 demo_on_line() {
   case $1 in
     "box "*) echo "  message ${1#box }" ;;
     "folder "*) echo "  the window shows the FS2004 folder ${1#folder }" ;;
     "exit "*) echo "  the tool ended with exit code ${1#exit }" ;;
-    "error "*) echo "demo.sh: ${1#error }" >&2 ;;
+    "error "*) demo_error=${1#error }; echo "demo.sh: $demo_error" >&2 ;;
     *) [[ -z $1 ]] || echo "  $1" ;;
   esac
 }
@@ -102,4 +104,7 @@ status=0
 demo_drive "$driver" "$exe" register || status=1
 [[ -n $demo_tool_exit ]] || status=1
 show_change
+if ((status)); then
+  echo "demo.sh: the demo failed: ${demo_error:-the driver ended without finishing}" >&2
+fi
 exit "$status"

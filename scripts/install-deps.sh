@@ -1,23 +1,47 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, every tool the build, the tests and the demo
-# use, when any of them is missing. Safe to run again.
+# Installs, from Debian's packages (Debian 12 or 13), every tool the build, the
+# tests, the demo and the screenshots use, when any of them is missing. Safe to
+# run again: with everything there it asks apt nothing.
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev libinih-dev libsimpleini-dev
-  clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine wine64 xvfb openbox imagemagick fonts-ipafont-gothic x11-utils
+  cmake g++ make                                        # the native build
+  googletest libgtest-dev                               # tests: sources for Windows, library for Linux
+  libbenchmark-dev pkg-config libinih-dev libsimpleini-dev  # the benchmark (inih found through pkg-config)
+  clang                                                 # the fuzz target (its libFuzzer runtime below)
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix   # the Windows programs
+  wine xvfb fonts-ipafont-gothic                        # running them: tests, demo, screenshots
+  imagemagick x11-utils                                 # demo and screenshots: import, xdpyinfo
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
+sudo_cmd=()
+[[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+updated=0
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+# Installs those of the named packages that are missing; reads the package lists once.
+install_missing() {
+  local missing=() p
+  for p in "$@"; do installed "$p" || missing+=("$p"); done
+  ((${#missing[@]})) || return 0
   echo "installing: ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
+  if ((!updated)); then
+    "${sudo_cmd[@]}" apt-get update -qq
+    updated=1
+  fi
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+}
+
+install_missing "${packages[@]}"
+
+# libFuzzer comes with the compiler runtime of the installed clang's own version.
+clang_major=$(clang -dumpversion | cut -d. -f1)
+install_missing "libclang-rt-${clang_major}-dev"
+
+# Debian 12 ships Wine's 64-bit loader apart, as wine64; where that is no package
+# of its own, wine itself runs 64-bit programs. Asked only when the lists were read.
+if ((updated)) && ! installed wine64 &&
+  [[ $(apt-cache policy wine64 2>/dev/null | sed -n 's/^ *Candidate: //p') =~ ^[0-9] ]]; then
+  install_missing wine64
 fi

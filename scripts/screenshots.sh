@@ -14,9 +14,10 @@ root=$PWD
 scripts/install-deps.sh
 build=${KM4_BUILD_DIR:-$root/build/windows-x64}
 cmake --preset windows-x64 -B "$build" >/dev/null
-cmake --build "$build" --target KM4_FS9 km4_demo_driver -j "$(nproc)"
+cmake --build "$build" --target KM4_FS9 km4_demo_driver km4_wine_warmup -j "$(nproc)"
 exe=$build/fs2004_tool/KM4_FS9.exe
 driver=$build/tests/gui/km4_demo_driver.exe
+warmup=$build/tests/gui/km4_wine_warmup.exe
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
@@ -25,7 +26,7 @@ source scripts/demo-installation.sh
 trap wine_env_stop EXIT
 # A demo left open earlier holds the prefix's server; the demo prefix is ours to reset.
 { export WINEPREFIX="$root/build/demo/wine"; wineserver -k && wineserver -w; } >/dev/null 2>&1 || true
-wine_env_start "$root/build/demo/wine"
+wine_env_start "$root/build/demo/wine" "$warmup"
 demo_install "$root/build/demo"
 mkdir -p docs
 

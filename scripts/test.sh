@@ -22,7 +22,7 @@ cmake --build --preset windows-x64 -j "$jobs"
 source scripts/wine-env.sh
 # Stop the display and the server also when a test fails; the script keeps ctest's status.
 trap 'wine_env_stop; rm -f "$log"' EXIT
-wine_env_start "$PWD/build/wine-test"
+wine_env_start "$PWD/build/wine-test" build/windows-x64/tests/gui/km4_wine_warmup.exe
 ctest --preset windows-x64 | tee -a "$log"
 wine_env_stop
 trap 'rm -f "$log"' EXIT

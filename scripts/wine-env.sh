@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # A Wine environment for the Windows tests: a virtual X display of its own, a
 # prefix made for the run, and a wineserver kept warm between the test programs.
-# Source it, then:  wine_env_start <prefix-dir>  ...  wine_env_stop
+# Source it, then:  wine_env_start <prefix-dir> [warm-up.exe]  ...  wine_env_stop
+#
+# A new prefix is booted and left to settle before anything else runs in it, and
+# the warm-up program (tests/gui/km4_wine_warmup.exe) shows its first window, so
+# that no test pays for the prefix's first moments. Wine's error lines ("err:")
+# stay on: a test that fails because Wine failed says so in its log.
 
 wine_env_xvfb_pid=""
 wine_env_prefix=""
 
 wine_env_start() {
-  local prefix=${1:-}
+  local prefix=${1:-} warmup=${2:-}
   if [[ -z $prefix ]]; then
     echo "wine_env_start: a prefix folder is needed" >&2
     return 1
@@ -43,15 +48,23 @@ wine_env_start() {
     display=$((display + 1))
   done
 
-  export DISPLAY=":$display" WINEPREFIX=$prefix WINEDEBUG=-all
+  export DISPLAY=":$display" WINEPREFIX=$prefix WINEDEBUG=-all,err+all
   wine_env_prefix=$prefix
   mkdir -p "$WINEPREFIX"
+  local started=$SECONDS timings=""
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    # Boot the new prefix with a server of its own and wait until that server has
+    # ended: every process the boot started (services, device drivers, the desktop)
+    # has then finished and the registry is on disk. A persistent server started
+    # first would keep the boot's processes alive, and the next program would boot
+    # the prefix's services a second time while the tests already run.
+    WINEDLLOVERRIDES="mscoree,mshtml=" wine wineboot -i >/dev/null 2>&1
+    wineserver -w
+    timings="booted in $((SECONDS - started)) s, "
+  fi
   # Keep the server up for the whole run: a cold start costs a second per program.
   # setsid: a harness that ends process groups must not take the server with it.
   setsid wineserver -p >/dev/null 2>&1 </dev/null || true  # already running for this prefix
-  if [[ ! -f $WINEPREFIX/system.reg ]]; then
-    WINEDLLOVERRIDES="mscoree,mshtml=" wine wineboot -i >/dev/null 2>&1
-  fi
   # Without a window manager every hidden window waits two seconds.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   # Japanese glyphs: IPA Gothic as Tahoma's fallback.
@@ -70,7 +83,15 @@ wine_env_start() {
     LC_ALL=C.UTF-8 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
       /v "$face" /d IPAPGothic /f >/dev/null 2>&1
   done
-  echo "wine environment: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
+  if [[ -n $warmup ]]; then
+    local warm=$SECONDS
+    if ! wine "$warmup"; then
+      echo "wine_env_start: the prefix shows no window ($warmup failed)" >&2
+      return 1
+    fi
+    timings+="first window in $((SECONDS - warm)) s, "
+  fi
+  echo "wine environment: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX (${timings}ready after $((SECONDS - started)) s)"
 }
 
 wine_env_stop() {

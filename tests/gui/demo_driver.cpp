@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "driver.h"
@@ -53,7 +55,13 @@ int main(int argc, char** argv) {
   if (argc != 3 || (std::strcmp(argv[2], "register") != 0 && std::strcmp(argv[2], "support") != 0))
     return Fail("usage: km4_demo_driver <KM4_FS9.exe> register|support");
   const std::string mode = argv[2];
-  Program program(DosPath(argv[1]));
+  std::optional<Program> started;
+  try {
+    started.emplace(DosPath(argv[1]));
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  Program& program = *started;
 
   HWND main = WaitForTopLevel(program.id(), kMainCaption);
   if (!main)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -10,8 +11,11 @@ namespace km4::gui {
 namespace {
 
 constexpr Millis kPoll{15};
-// A frozen program must not freeze the test: every cross-process message has a limit.
-constexpr UINT kSendLimitMs = 2000;
+// Every cross-process message has a limit, so that a frozen program does not
+// freeze the test; but the answer must come, so the limit is that of all that must
+// come. No SMTO_ABORTIFHUNG: a program still loading on a busy machine may count
+// as hung, and its texts would read as "<no answer>".
+constexpr UINT kSendLimitMs = static_cast<UINT>(kWait.count());
 
 struct WindowSearch {
   DWORD pid;
@@ -157,16 +161,56 @@ std::string DosPath(const std::string& path) {
 
 // --- Program
 
-Program::Program(const std::string& exe) {
+namespace {
+
+// Wine reports ERROR_INTERNAL_ERROR when the new process ends before it has
+// registered with the server: the environment failed, not the program, which has
+// not run a line yet. Anything else, and any program that starts and then fails,
+// is the program's own result.
+constexpr int kStartTries = 3;
+
+// Every program of this test process goes into one job that ends them all when
+// its last handle closes: when the test process ends in any way, even killed by
+// its runner, no program of it survives to hold a single-instance mutex.
+HANDLE ProgramsJob() {
+  static const HANDLE job = [] {
+    HANDLE created = CreateJobObjectA(nullptr, nullptr);
+    if (created) {
+      JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+      limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+      SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    return created;
+  }();
+  return job;
+}
+
+}  // namespace
+
+Program::Program(const std::string& exe, const std::string& arguments) {
   // Started from its own folder, as a double click in Explorer would.
   const size_t slash = exe.find_last_of('\\');
   const std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash);
-  std::string commandLine = "\"" + exe + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &info_))
-    throw std::runtime_error("cannot start " + exe + ", error " + std::to_string(GetLastError()));
+  DWORD error = 0;
+  for (int attempt = 1; attempt <= kStartTries; ++attempt) {
+    std::string commandLine = "\"" + exe + "\"";
+    if (!arguments.empty()) commandLine += " " + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    // Suspended until it is in the job, so that not even its first moment escapes it.
+    if (CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                       nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info_)) {
+      if (HANDLE job = ProgramsJob()) AssignProcessToJobObject(job, info_.hProcess);
+      ResumeThread(info_.hThread);
+      return;
+    }
+    error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR) break;
+    std::fprintf(stderr, "driver: Wine could not create the process of %s (error %lu), try %d of %d\n",
+                 exe.c_str(), static_cast<unsigned long>(error), attempt, kStartTries);
+    std::this_thread::sleep_for(Millis{500} * attempt);
+  }
+  throw std::runtime_error("cannot start " + exe + ", error " + std::to_string(error));
 }
 
 Program::~Program() {
@@ -187,8 +231,8 @@ std::optional<DWORD> Program::WaitForExit(Millis limit) {
 
 void Program::Kill() {
   if (info_.hProcess && Running()) {
-    TerminateProcess(info_.hProcess, 99);
-    WaitForSingleObject(info_.hProcess, 5000);
+    TerminateProcess(info_.hProcess, kKilledExitCode);
+    WaitForSingleObject(info_.hProcess, static_cast<DWORD>(kWait.count()));
   }
 }
 
@@ -196,12 +240,12 @@ void Program::Kill() {
 
 std::string TextOf(HWND window) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendLimitMs, &length))
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kSendLimitMs, &length))
     return "<no answer>";
   std::string text(length + 1, '\0');
   DWORD_PTR copied = 0;
   if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                           SMTO_ABORTIFHUNG, kSendLimitMs, &copied))
+                           SMTO_NORMAL, kSendLimitMs, &copied))
     return "<no answer>";
   text.resize(std::min<size_t>(copied, length));
   return text;
@@ -271,7 +315,7 @@ void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
 void SetText(HWND edit, const std::string& text) {
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+  SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL,
                       kSendLimitMs, &ignored);
 }
 
@@ -313,9 +357,9 @@ MessageBoxView ReadMessageBox(HWND box) {
   HWND control = IconControl(box);
   DWORD_PTR icon = 0;
   if (control &&
-      SendMessageTimeoutA(control, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kSendLimitMs, &icon) &&
+      SendMessageTimeoutA(control, STM_GETICON, 0, 0, SMTO_NORMAL, kSendLimitMs, &icon) &&
       icon) {
-    WaitUntil([&] { return (view.icon = IdentifyIcon(control)) != Icon::Other; }, Millis{1500});
+    WaitUntil([&] { return (view.icon = IdentifyIcon(control)) != Icon::Other; });
   }
   return view;
 }

@@ -35,11 +35,16 @@ bool WaitUntil(const std::function<bool()>& pred, Millis limit = kWait);
 std::string DosPath(const std::string& path);
 
 // A program started by this test. Only this handle is ever killed: a program
-// still running when the object goes is terminated.
+// still running when the object goes is terminated, and one still running when
+// the test process ends (however it ends) is ended with it.
 class Program {
  public:
-  // Starts exe with its own folder as working folder. Throws std::runtime_error.
-  explicit Program(const std::string& exe);
+  // The exit code of a program that Kill ended.
+  static constexpr DWORD kKilledExitCode = 99;
+
+  // Starts exe with its own folder as working folder. Throws std::runtime_error
+  // when it cannot be started.
+  explicit Program(const std::string& exe, const std::string& arguments = "");
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

@@ -6,15 +6,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver.h"
+#include "gui_fixture.h"
 
 namespace km4::gui {
 namespace {
@@ -45,78 +43,12 @@ const std::string kAddonMissingText =
 const std::string kSecondCopyText = "It cannot run plural programs on same time.";
 const std::string kCloseWhileBusyText = "You can't finish the program because under processing.";
 
-// --- the registry, in the view the 32-bit simulators and installers write
+// --- the registry keys the tool reads
 
 const char kSimKey[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
 const char kAddonKey[] = "Software\\Halvora Soft\\Kumonami4";
 const char kPredecessorKey[] = "Software\\Halvora Soft\\Kumonami3";
-
-void SetValue(const char* key, const char* name, DWORD type, const void* data, DWORD size) {
-  HKEY handle = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY,
-                            nullptr, &handle, nullptr),
-            ERROR_SUCCESS)
-      << key;
-  if (name) {
-    EXPECT_EQ(RegSetValueExA(handle, name, 0, type, static_cast<const BYTE*>(data), size),
-              ERROR_SUCCESS)
-        << key << " " << name;
-  }
-  RegCloseKey(handle);
-}
-
-void SetString(const char* key, const char* name, const std::string& text) {
-  SetValue(key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
-}
-
-void CreateKey(const char* key) { SetValue(key, nullptr, 0, nullptr, 0); }
-
-// Both views: a key left in the 64-bit view must not hide a program that reads the wrong one.
-void DeleteKey(const char* key) {
-  RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key, KEY_WOW64_32KEY, 0);
-  RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key, KEY_WOW64_64KEY, 0);
-}
-
-// --- files
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << path;
-}
-
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Line breaks spelled out, one line of the file a line of the message, so that a
-// failure's diff shows which line differs and how it ends.
-std::string Printable(const std::string& bytes) {
-  std::string out;
-  for (char c : bytes) {
-    if (c == '\r')
-      out += "<CR>";
-    else if (c == '\n')
-      out += "<LF>\n";
-    else
-      out += c;
-  }
-  return out;
-}
-
-#define EXPECT_FILE(path, expected)                                \
-  do {                                                             \
-    const auto actual_ = ReadBytes(path);                          \
-    ASSERT_TRUE(actual_.has_value()) << (path) << " is missing";   \
-    EXPECT_EQ(Printable(*actual_), Printable(expected)) << (path); \
-  } while (0)
+const char kMutexName[] = "KM4-FS2004";
 
 // --- the add-on's areas, as the FS2004 tool lists them
 
@@ -155,194 +87,69 @@ std::string NewArea(int number, int row, const std::string& localPrefix, int lay
          "\r\n";
 }
 
-// A default FS2004 library as an owner's hands left it: a comment, a doubled blank
-// line, and no line break after the last line.
-const std::string kOriginalCfg =
-    "[General]\r\n"
-    "Title=FS9 World Scenery\r\n"
-    "Description=FS9 Scenery Data\r\n"
-    "Clean_on_Exit=TRUE\r\n"
-    "\r\n"
-    "[Area.001]\r\n"
-    "Title=Default Terrain\r\n"
-    "Texture_ID=1\r\n"
-    "Local=Scenery\\World\r\n"
-    "Layer=1\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.002]\r\n"
-    "Title=Default Scenery\r\n"
-    "Local=Scenery\\BASE\r\n"
-    "Layer=2\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.003]\r\n"
-    "Title=0000 Base\r\n"
-    "Local=Scenery\\0000\r\n"
-    "Layer=3\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.004]\r\n"
-    "Title=0001 Base\r\n"
-    "Local=Scenery\\0001\r\n"
-    "Layer=4\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.005]\r\n"
-    "Title=0100 Base\r\n"
-    "Local=Scenery\\0100\r\n"
-    "Layer=5\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "\r\n"
-    "[Area.006]\r\n"
-    "Title=Africa\r\n"
-    "Local=Scenery\\AFRI\r\n"
-    "Layer=6\r\n"
-    "Active=TRUE\r\n"
-    "Required=FALSE\r\n"
-    "\r\n"
-    "[Area.007]\r\n"
-    "Title=Asia\r\n"
-    "Local=Scenery\\ASIA\r\n"
-    "Layer=7\r\n"
-    "Active=TRUE\r\n"
-    "Required=FALSE\r\n"
-    "\r\n"
-    "[Area.008]\r\n"
-    "Title=Australia\r\n"
-    "Local=Scenery\\AUST\r\n"
-    "Layer=8\r\n"
-    "Active=TRUE\r\n"
-    "Required=FALSE\r\n"
-    "\r\n"
-    ";Cities\r\n"
-    "[Area.009]\r\n"
-    "Title=Tokyo\r\n"
-    "Local=Scenery\\Cities\\Tokyo\r\n"
-    "Layer=9\r\n"
-    "Active=TRUE\r\n"
-    "Required=FALSE\r\n"
-    "\r\n"
-    "[Area.010]\r\n"
-    "Title=Global, Generic & Vehicle Libraries\r\n"
-    "Local=Scenery\\Global\r\n"
-    "Layer=10\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.011]\r\n"
-    "Title=Propeller Objects\r\n"
-    "Local=Scenery\\Props\r\n"
-    "Layer=11\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.012]\r\n"
-    "Title=Addon Scenery\r\n"
-    "Local=Addon Scenery\r\n"
-    "Layer=12\r\n"
-    "Active=TRUE\r\n"
-    "Required=FALSE";
+// A default FS2004 library, section by section.
+struct LibrarySection {
+  const char* name;
+  std::vector<const char*> lines;
+  // What an owner's hands left before the section in the file on disk.
+  const char* untidyBefore = "";
+};
+
+const std::vector<LibrarySection> kLibrary = {
+    {"General", {"Title=FS9 World Scenery", "Description=FS9 Scenery Data", "Clean_on_Exit=TRUE"}},
+    {"Area.001",
+     {"Title=Default Terrain", "Texture_ID=1", "Local=Scenery\\World", "Layer=1", "Active=TRUE",
+      "Required=TRUE"}},
+    {"Area.002",
+     {"Title=Default Scenery", "Local=Scenery\\BASE", "Layer=2", "Active=TRUE", "Required=TRUE"}},
+    {"Area.003", {"Title=0000 Base", "Local=Scenery\\0000", "Layer=3", "Active=TRUE", "Required=TRUE"}},
+    {"Area.004", {"Title=0001 Base", "Local=Scenery\\0001", "Layer=4", "Active=TRUE", "Required=TRUE"}},
+    {"Area.005", {"Title=0100 Base", "Local=Scenery\\0100", "Layer=5", "Active=TRUE", "Required=TRUE"}},
+    {"Area.006",
+     {"Title=Africa", "Local=Scenery\\AFRI", "Layer=6", "Active=TRUE", "Required=FALSE"},
+     "\r\n"},
+    {"Area.007", {"Title=Asia", "Local=Scenery\\ASIA", "Layer=7", "Active=TRUE", "Required=FALSE"}},
+    {"Area.008",
+     {"Title=Australia", "Local=Scenery\\AUST", "Layer=8", "Active=TRUE", "Required=FALSE"}},
+    {"Area.009",
+     {"Title=Tokyo", "Local=Scenery\\Cities\\Tokyo", "Layer=9", "Active=TRUE", "Required=FALSE"},
+     ";Cities\r\n"},
+    {"Area.010",
+     {"Title=Global, Generic & Vehicle Libraries", "Local=Scenery\\Global", "Layer=10",
+      "Active=TRUE", "Required=TRUE"}},
+    {"Area.011",
+     {"Title=Propeller Objects", "Local=Scenery\\Props", "Layer=11", "Active=TRUE",
+      "Required=TRUE"}},
+    {"Area.012",
+     {"Title=Addon Scenery", "Local=Addon Scenery", "Layer=12", "Active=TRUE", "Required=FALSE"}},
+};
+
+// The library as an owner's hands left it: a comment, a doubled blank line, and
+// no line break after the last line.
+std::string UntidyLibrary() {
+  std::string text;
+  for (const LibrarySection& section : kLibrary) {
+    if (!text.empty()) text += "\r\n\r\n";
+    text.append(section.untidyBefore).append("[").append(section.name).append("]");
+    for (const char* line : section.lines) text.append("\r\n").append(line);
+  }
+  return text;
+}
 
 // The same library as every save writes it: no comment, one empty line after
 // each section, CR LF after every line.
-const std::string kOriginalSaved =
-    "[General]\r\n"
-    "Title=FS9 World Scenery\r\n"
-    "Description=FS9 Scenery Data\r\n"
-    "Clean_on_Exit=TRUE\r\n"
-    "\r\n"
-    "[Area.001]\r\n"
-    "Title=Default Terrain\r\n"
-    "Texture_ID=1\r\n"
-    "Local=Scenery\\World\r\n"
-    "Layer=1\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.002]\r\n"
-    "Title=Default Scenery\r\n"
-    "Local=Scenery\\BASE\r\n"
-    "Layer=2\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.003]\r\n"
-    "Title=0000 Base\r\n"
-    "Local=Scenery\\0000\r\n"
-    "Layer=3\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.004]\r\n"
-    "Title=0001 Base\r\n"
-    "Local=Scenery\\0001\r\n"
-    "Layer=4\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.005]\r\n"
-    "Title=0100 Base\r\n"
-    "Local=Scenery\\0100\r\n"
-    "Layer=5\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.006]\r\n"
-    "Title=Africa\r\n"
-    "Local=Scenery\\AFRI\r\n"
-    "Layer=6\r\n"
-    "Active=TRUE\r\n"
-    "Required=FALSE\r\n"
-    "\r\n"
-    "[Area.007]\r\n"
-    "Title=Asia\r\n"
-    "Local=Scenery\\ASIA\r\n"
-    "Layer=7\r\n"
-    "Active=TRUE\r\n"
-    "Required=FALSE\r\n"
-    "\r\n"
-    "[Area.008]\r\n"
-    "Title=Australia\r\n"
-    "Local=Scenery\\AUST\r\n"
-    "Layer=8\r\n"
-    "Active=TRUE\r\n"
-    "Required=FALSE\r\n"
-    "\r\n"
-    "[Area.009]\r\n"
-    "Title=Tokyo\r\n"
-    "Local=Scenery\\Cities\\Tokyo\r\n"
-    "Layer=9\r\n"
-    "Active=TRUE\r\n"
-    "Required=FALSE\r\n"
-    "\r\n"
-    "[Area.010]\r\n"
-    "Title=Global, Generic & Vehicle Libraries\r\n"
-    "Local=Scenery\\Global\r\n"
-    "Layer=10\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.011]\r\n"
-    "Title=Propeller Objects\r\n"
-    "Local=Scenery\\Props\r\n"
-    "Layer=11\r\n"
-    "Active=TRUE\r\n"
-    "Required=TRUE\r\n"
-    "\r\n"
-    "[Area.012]\r\n"
-    "Title=Addon Scenery\r\n"
-    "Local=Addon Scenery\r\n"
-    "Layer=12\r\n"
-    "Active=TRUE\r\n"
-    "Required=FALSE\r\n"
-    "\r\n";
+std::string SavedLibrary() {
+  std::string text;
+  for (const LibrarySection& section : kLibrary) {
+    text.append("[").append(section.name).append("]\r\n");
+    for (const char* line : section.lines) text.append(line).append("\r\n");
+    text.append("\r\n");
+  }
+  return text;
+}
+
+const std::string kOriginalCfg = UntidyLibrary();
+const std::string kOriginalSaved = SavedLibrary();
 
 // --- an FS2004 folder and an add-on folder in a fresh temporary folder
 
@@ -432,15 +239,6 @@ struct MainWindow {
 
 std::string ExePath() { return DosPath(KM4_FS9_EXE); }
 
-// A message box the test expects, and the button it answers with.
-struct Box {
-  std::string caption;
-  std::string text;
-  std::vector<int> buttons;
-  Icon icon;
-  int answer;
-};
-
 Box RegisterQuestion(int answer) {
   return {kQuestion, kRegisterQuestionText, {IDYES, IDNO}, Icon::Question, answer};
 }
@@ -464,10 +262,8 @@ class Fs2004Gui : public testing::Test {
   void SetUp() override {
     // A copy left over from elsewhere in this prefix would turn every start into the
     // second-copy message; it is not ours to end.
-    if (HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, "KM4-FS2004")) {
-      CloseHandle(mutex);
+    if (MutexExists(kMutexName))
       FAIL() << "a KM4_FS9.exe not started by this test runs in this Wine prefix";
-    }
     ClearRegistry();
   }
   void TearDown() override { ClearRegistry(); }
@@ -504,21 +300,6 @@ class Fs2004Gui : public testing::Test {
         << main.exit << " support " << main.support << " group " << main.group << " change "
         << main.browse << " register " << main.add << " delete " << main.del << " edit "
         << main.edit;
-  }
-
-  // Waits for each box in turn, checks it, answers it.
-  static void ExpectBoxes(const Program& program, const std::vector<Box>& boxes) {
-    for (const Box& expected : boxes) {
-      SCOPED_TRACE("expecting \"" + expected.caption + "\" | \"" + expected.text + "\"");
-      const auto box = WaitForMessageBox(program.id());
-      ASSERT_TRUE(box.has_value()) << "no message box came";
-      EXPECT_EQ(box->caption, expected.caption);
-      EXPECT_EQ(box->text, expected.text);
-      EXPECT_EQ(box->buttons, expected.buttons);
-      EXPECT_EQ(IconName(box->icon), std::string(IconName(expected.icon)));
-      EXPECT_EQ(box->owner, nullptr) << "message boxes have no owner window";
-      ASSERT_TRUE(Answer(*box, expected.answer)) << "the box did not close: " << Describe(*box);
-    }
   }
 
   // The command is over when every control is enabled again; by then every box it
@@ -902,25 +683,101 @@ TEST_F(Fs2004Gui, SecondCopyIsRefusedWhileTheFirstRunsAndAllowedAfter) {
   MainWindow firstMain;
   ASSERT_NO_FATAL_FAILURE(FindMainWindow(first, firstMain));
 
+  // The second copy shows its refusal and ends, never its own main window.
   Program second(ExePath());
-  ASSERT_NO_FATAL_FAILURE(
-      ExpectBoxes(second, {{kError, kSecondCopyText, {IDOK}, Icon::Error, IDOK}}));
-  const auto secondCode = second.WaitForExit();
+  bool secondWindowShown = false;
+  auto watchSecond = [&] {
+    if (FindTopLevel(second.id(), kMainCaption)) secondWindowShown = true;
+  };
+  std::optional<MessageBoxView> refusal;
+  WaitUntil([&] {
+    watchSecond();
+    return (refusal = WaitForMessageBox(second.id(), Millis{0})).has_value();
+  });
+  ASSERT_TRUE(refusal.has_value()) << "no message box from the second copy";
+  EXPECT_EQ(refusal->caption, kError);
+  EXPECT_EQ(refusal->text, kSecondCopyText);
+  EXPECT_EQ(refusal->buttons, std::vector<int>{IDOK});
+  EXPECT_EQ(IconName(refusal->icon), std::string(IconName(Icon::Error)));
+  ASSERT_TRUE(Answer(*refusal, IDOK));
+  WaitUntil([&] {
+    watchSecond();
+    return !second.Running();
+  });
+  const auto secondCode = second.WaitForExit(Millis{0});
   ASSERT_TRUE(secondCode.has_value()) << "the second copy still runs";
   EXPECT_EQ(*secondCode, 0u);
+  EXPECT_FALSE(secondWindowShown) << "the second copy showed a main window";
   EXPECT_TRUE(first.Running());
   EXPECT_TRUE(firstMain.AllEnabled());
   EXPECT_EQ(Describe(WaitForMessageBox(first.id(), Millis{0})), "no message box");
 
   ASSERT_NO_FATAL_FAILURE(ExitProgram(first, firstMain));
 
+  // A refused copy never shows its window (above): this one's window is the proof it runs.
   Program third(ExePath());
   MainWindow thirdMain;
   ASSERT_NO_FATAL_FAILURE(FindMainWindow(third, thirdMain));
-  // The refusal would come right after the window is shown: give it the time it took above.
-  EXPECT_EQ(Describe(WaitForMessageBox(third.id(), Millis{500})), "no message box");
-  EXPECT_TRUE(third.Running());
+  EXPECT_EQ(Describe(WaitForMessageBox(third.id(), Millis{0})), "no message box");
   ASSERT_NO_FATAL_FAILURE(ExitProgram(third, thirdMain));
+}
+
+// A test program that its runner kills (a time limit) takes the programs it
+// started with it: none is left holding the single-instance mutex for the tests
+// after it. The demo driver stands in for such a test program: it starts the tool
+// and waits on its input after finding the window.
+TEST_F(Fs2004Gui, ProgramsEndWithTheKilledTestProcessThatStartedThem) {
+  Installation fs;
+  RecordInstallations(fs.sim(), fs.addon());
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE inputRead = nullptr, inputWrite = nullptr;
+  ASSERT_TRUE(CreatePipe(&inputRead, &inputWrite, &inheritable, 0));
+  SetHandleInformation(inputWrite, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = inputRead;
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  std::string commandLine;
+  commandLine.append("\"").append(DosPath(KM4_DEMO_DRIVER_EXE)).append("\" \"");
+  commandLine.append(ExePath()).append("\" support");
+  PROCESS_INFORMATION driver{};
+  ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             nullptr, &startup, &driver))
+      << GetLastError();
+  CloseHandle(inputRead);
+  // Whatever this test finds, the driver and the tool it started end with it: the
+  // tool is provably ours, started by the driver after SetUp found none running.
+  struct Cleanup {
+    PROCESS_INFORMATION& driver;
+    HANDLE input;
+    ~Cleanup() {
+      TerminateProcess(driver.hProcess, Program::kKilledExitCode);
+      WaitForSingleObject(driver.hProcess, static_cast<DWORD>(kWait.count()));
+      CloseHandle(driver.hThread);
+      CloseHandle(driver.hProcess);
+      CloseHandle(input);
+      if (HWND window = FindWindowA(nullptr, kMainCaption.c_str())) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        if (HANDLE tool = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+          TerminateProcess(tool, Program::kKilledExitCode);
+          WaitForSingleObject(tool, static_cast<DWORD>(kWait.count()));
+          CloseHandle(tool);
+        }
+      }
+    }
+  } cleanup{driver, inputWrite};
+
+  // The driver waits for its input once the tool's window is up.
+  ASSERT_TRUE(WaitUntil([&] {
+    HWND window = FindWindowA(nullptr, kMainCaption.c_str());
+    return window && Visible(window) && MutexExists(kMutexName);
+  })) << "the tool never came up";
+  ASSERT_TRUE(TerminateProcess(driver.hProcess, Program::kKilledExitCode));
+  EXPECT_TRUE(WaitUntil([&] { return !MutexExists(kMutexName); }))
+      << "the tool outlived the killed driver that started it";
 }
 
 TEST_F(Fs2004Gui, CloseIsRefusedWhileAQuestionIsOpenAndAllowedAfter) {

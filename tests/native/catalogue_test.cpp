@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "catalogue.h"
 #include "memory_file_system.h"
@@ -10,26 +12,31 @@
 namespace km4 {
 namespace {
 
-TEST(Catalogue, Fs2002RowsAreFs2004sWithoutAfcad2AndWithTheGc2Ground) {
-  ASSERT_EQ(kFs2004Tool.catalogue.size(), 9u);
-  ASSERT_EQ(kFs2002Tool.catalogue.size(), 8u);
-  EXPECT_EQ(kFs2004Tool.catalogue[kFs2004Tool.afcad2Row].title, "Halvora Soft - AFCAD2");
-  EXPECT_EQ(kFs2004Tool.catalogue[kFs2004Tool.orvaneRow].title, "Halvora Soft - OrvaneShoto Terrain");
-  EXPECT_EQ(kFs2002Tool.catalogue[kFs2002Tool.orvaneRow].title, "Halvora Soft - OrvaneShoto Terrain");
-  for (std::size_t i = 0; i < 8; ++i) {
-    std::string title(kFs2004Tool.catalogue[i + 1].title), folder(kFs2004Tool.catalogue[i + 1].folder);
-    if (title == "Halvora Soft - RJTT_GC4") {
-      title = "Halvora Soft - RJTT_GC2";
-      folder = "Addon Scenery\\Halvora Soft\\RJTT_GC2";
-    }
-    EXPECT_EQ(kFs2002Tool.catalogue[i].title, title);
-    EXPECT_EQ(kFs2002Tool.catalogue[i].folder, folder);
-  }
-  for (const ToolProfile* tool : {&kFs2004Tool, &kFs2002Tool})
+// What the procedures rely on: each row is an area of its own, its folder a
+// folder of the add-on that a path can be joined to, and the rows the keep
+// questions point at are the areas those questions name.
+TEST(Catalogue, RowsAreDistinctAddonAreasAndTheSharedRowsAreTheOnesAskedAbout) {
+  for (const ToolProfile* tool : {&kFs2004Tool, &kFs2002Tool}) {
+    SCOPED_TRACE(tool->mutexName);
+    std::set<std::string_view> titles, folders;
     for (const CatalogueRow& row : tool->catalogue) {
-      EXPECT_EQ(row.folder.substr(0, 27), "Addon Scenery\\Halvora Soft\\");
-      EXPECT_NE(row.folder.back(), '\\');
+      EXPECT_TRUE(titles.insert(row.title).second) << "title twice: " << row.title;
+      EXPECT_TRUE(folders.insert(row.folder).second) << "folder twice: " << row.folder;
+      EXPECT_EQ(row.folder.substr(0, 27), "Addon Scenery\\Halvora Soft\\") << row.folder;
+      EXPECT_GT(row.folder.size(), 27u) << row.folder;
+      EXPECT_NE(row.folder.back(), '\\') << row.folder;
     }
+    const auto asksAbout = [&](const Message& question, int row) {
+      ASSERT_GE(row, 0);
+      ASSERT_LT(static_cast<std::size_t>(row), tool->catalogue.size());
+      std::string quoted = "\"";
+      quoted.append(tool->catalogue[row].title).append("\"");
+      EXPECT_NE(question.text.english.find(quoted), std::string_view::npos) << quoted;
+      EXPECT_NE(question.text.japanese.find(quoted), std::string_view::npos) << quoted;
+    };
+    if (tool->afcad2Row >= 0) asksAbout(texts::kKeepAfcad2Question, tool->afcad2Row);
+    asksAbout(texts::kKeepOrvaneQuestion, tool->orvaneRow);
+  }
 }
 
 TEST(Catalogue, InstalledMeansABglFileInTheFolderItself) {

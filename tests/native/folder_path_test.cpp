@@ -3,8 +3,10 @@
 // ア (0x83 0x41) ends in the byte of "A": neither is a backslash or a letter.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "case_names.h"
 #include "folder_path.h"
 #include "test_code_page.h"
 
@@ -15,6 +17,8 @@
 namespace km4 {
 namespace {
 
+using testing::BytesName;
+using testing::CaseName;
 using testing::TestCodePage;
 
 #define HYO "\x95\x5C"
@@ -74,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{932, "C:\\\x95", "C:\\\x95", "C:\\\x95", false},
         // The other double-byte code pages lead with 0x81-0xFE.
         PathCase{936, "C:\\\xFE\\", "C:\\\xFE\\", "C:\\\xFE\\", false},
-        PathCase{932, "C:\\\xFE\\", "C:\\\xFE", "C:\\\xFE", true}));
+        PathCase{932, "C:\\\xFE\\", "C:\\\xFE", "C:\\\xFE", true}),
+    [](const ::testing::TestParamInfo<PathCase>& info) {
+      return CaseName(info.index,
+                      "cp" + std::to_string(info.param.codePage) + "_" + BytesName(info.param.text));
+    });
 
 TEST(FolderPathsLength, CopyDoesNotCutLongTexts) {
   const std::string longPath = "C:\\" + std::string(300, 'a') + "\\\\";
@@ -147,7 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
         // After 表 (0x95 0x5C) letters fold again.
         EqualCase{932, HYO "abc", HYO "ABC", true},
         EqualCase{949, "\xB0\x41" "a", "\xB0\x61" "A", false},
-        EqualCase{949, "\xB0\x41" "a", "\xB0\x41" "A", true}));
+        EqualCase{949, "\xB0\x41" "a", "\xB0\x41" "A", true}),
+    [](const ::testing::TestParamInfo<EqualCase>& info) {
+      return CaseName(info.index, "cp" + std::to_string(info.param.codePage) + "_" +
+                                      BytesName(info.param.a) + "_vs_" + BytesName(info.param.b));
+    });
 
 struct LeadCase {
   int codePage;
@@ -171,7 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LeadCase{932, 0xFD, false}, LeadCase{936, 0x80, false}, LeadCase{936, 0x81, true},
                       LeadCase{936, 0xFE, true}, LeadCase{936, 0xFF, false}, LeadCase{949, 0xA0, true},
                       LeadCase{950, 0xFE, true}, LeadCase{950, 0x40, false}, LeadCase{1252, 0x81, false},
-                      LeadCase{1252, 0xE0, false}, LeadCase{437, 0x95, false}));
+                      LeadCase{1252, 0xE0, false}, LeadCase{437, 0x95, false}),
+    [](const ::testing::TestParamInfo<LeadCase>& info) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "x%02X", info.param.byte);
+      return "cp" + std::to_string(info.param.codePage) + "_" + byte;
+    });
 
 TEST(CodePageText, ShiftJisToUtf8) {
   // 雲波 表示 ｶ: double-byte characters, one with a "\" trail byte, and a half-width katakana.

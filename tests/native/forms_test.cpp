@@ -469,9 +469,10 @@ void CheckToolDescription(const FormDescription& description) {
   for (const ControlDescription& control : description.controls)
     if (!control.onEvent.empty()) events.Bind(control.onEvent, [] {});
   EXPECT_NO_THROW(CheckDescription(description, events));
-  EXPECT_EQ(description.font.face, "ＭＳ Ｐゴシック");
-  EXPECT_EQ(description.font.height, 12);
-  EXPECT_EQ(description.font.charset, 128);
+  // Every window of the tools draws with the forms' one font.
+  EXPECT_EQ(description.font.face, kFormFont.face);
+  EXPECT_EQ(description.font.height, kFormFont.height);
+  EXPECT_EQ(description.font.charset, kFormFont.charset);
 }
 
 TEST(Descriptions, AreConsistent) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "ini_document.h"
 #include "memory_file_system.h"
 #include "test_code_page.h"
@@ -15,6 +16,8 @@
 namespace km4 {
 namespace {
 
+using testing::BytesName;
+using testing::CaseName;
 using testing::MemoryFileSystem;
 using testing::TestCodePage;
 using Names = std::vector<std::string>;
@@ -61,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         // LF-only and LF CR breaks and a last line without a break become CR LF.
         FixtureCase{"untidy.cfg", "untidy.saved.cfg", 1252},
         // Whatever follows a NUL byte is gone.
-        FixtureCase{"nul_inside.cfg", "nul_inside.saved.cfg", 1252}));
+        FixtureCase{"nul_inside.cfg", "nul_inside.saved.cfg", 1252}),
+    [](const ::testing::TestParamInfo<FixtureCase>& info) {
+      return BytesName(info.param.input) + "_cp" + std::to_string(info.param.codePage);
+    });
 
 TEST(IniDocumentFixtures, UntidyFileKeepsItsSectionsAndOddLines) {
   const IniDocument doc = IniDocument::Parse(ReadFixture("untidy.cfg"), Western());
@@ -136,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"tab and spacing kept", "[s]\r\n\tKey =  v \t\r\n", "[s]\r\n\tKey =  v \t\r\n\r\n"},
         ParseCase{"NUL ends the text", std::string("[s]\r\na=1\0\r\n[t]\r\n", 16), "[s]\r\na=1\r\n\r\n"},
         ParseCase{"NUL at the start", std::string("\0[s]\r\n", 6), ""}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<ParseCase>& info) {
+      return CaseName(info.index, BytesName(info.param.what));
+    });
 
 TEST(IniDocumentParse, DuplicateHeadersBothStayButLookupsReachTheFirst) {
   IniDocument doc = IniDocument::Parse(
@@ -386,7 +394,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Plain ASCII folding, and nothing more.
         NameCase{932, "Title", "tITLE", true},
         NameCase{1252, "Title", "Titl\xC9", false},
-        NameCase{1252, "\xE9", "\xC9", false}));
+        NameCase{1252, "\xE9", "\xC9", false}),
+    [](const ::testing::TestParamInfo<NameCase>& info) {
+      return CaseName(info.index, "cp" + std::to_string(info.param.codePage) + "_" +
+                                      BytesName(info.param.stored) + "_vs_" +
+                                      BytesName(info.param.asked));
+    });
 
 TEST(IniDocumentDoubleByte, TrailByteIsNeverTakenForEquals) {
   // 0x81 leads a character in Shift-JIS and takes the "=" after it as its trail

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -23,9 +25,12 @@ TEST(Win32MessageBoxesTest, ShowsUtf8TextsAndReturnsTheClickedButton) {
 
   std::wstring shownText;
   bool hasYes = false, hasNo = false, hasOk = false, found = false;
+  std::atomic<bool> returned{false};
   const DWORD testThread = GetCurrentThreadId();
   std::thread user([&] {
-    for (int i = 0; i < 500; ++i) {  // up to 5 s
+    // The first box of a new prefix has been seen to take many seconds: a minute.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
       const HWND box = FindWindowW(L"#32770", wideCaption.c_str());
       if (box != nullptr && IsWindowVisible(box) && GetDlgItem(box, IDNO) != nullptr) {
         found = true;
@@ -40,18 +45,24 @@ TEST(Win32MessageBoxesTest, ShowsUtf8TextsAndReturnsTheClickedButton) {
       }
       Sleep(10);
     }
-    // No box with that caption: close whatever box the call opened, so that the
-    // test fails instead of waiting for a click that never comes.
-    EnumThreadWindows(
-        testThread,
-        [](HWND window, LPARAM) -> BOOL {
-          PostMessageW(window, WM_CLOSE, 0, 0);
-          return TRUE;
-        },
-        0);
+    // No box with that caption: answer No to whatever box the call opens, now
+    // or later, until it returns (a Yes/No box ignores a close request), so that
+    // the test fails instead of waiting for a click that never comes.
+    while (!returned) {
+      EnumThreadWindows(
+          testThread,
+          [](HWND window, LPARAM) -> BOOL {
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            return TRUE;
+          },
+          0);
+      Sleep(100);
+    }
   });
   Win32MessageBoxes boxes;
   const int answer = boxes.Show(text, caption, kMbYesNo | kMbIconQuestion);
+  returned = true;
   user.join();
 
   ASSERT_TRUE(found) << "no box captioned with the Japanese caption";

@@ -1,0 +1,85 @@
+#include "gui_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace km4::gui {
+
+void SetValue(const char* key, const char* name, DWORD type, const void* data, DWORD size) {
+  HKEY handle = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY,
+                            nullptr, &handle, nullptr),
+            ERROR_SUCCESS)
+      << key;
+  if (name) {
+    EXPECT_EQ(RegSetValueExA(handle, name, 0, type, static_cast<const BYTE*>(data), size),
+              ERROR_SUCCESS)
+        << key << " " << name;
+  }
+  RegCloseKey(handle);
+}
+
+void SetString(const char* key, const char* name, const std::string& text) {
+  SetValue(key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+}
+
+void CreateKey(const char* key) { SetValue(key, nullptr, 0, nullptr, 0); }
+
+void DeleteKey(const char* key) {
+  RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key, KEY_WOW64_32KEY, 0);
+  RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key, KEY_WOW64_64KEY, 0);
+}
+
+std::optional<std::string> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\r')
+      out += "<CR>";
+    else if (c == '\n')
+      out += "<LF>\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+bool MutexExists(const char* name) {
+  HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, name);
+  if (!mutex) return false;
+  CloseHandle(mutex);
+  return true;
+}
+
+void ExpectBoxes(const Program& program, const std::vector<Box>& boxes) {
+  for (const Box& expected : boxes) {
+    SCOPED_TRACE("expecting \"" + expected.caption + "\" | \"" + expected.text + "\"");
+    const auto box = WaitForMessageBox(program.id());
+    ASSERT_TRUE(box.has_value()) << "no message box came";
+    EXPECT_EQ(box->caption, expected.caption);
+    EXPECT_EQ(box->text, expected.text);
+    EXPECT_EQ(box->buttons, expected.buttons);
+    EXPECT_EQ(IconName(box->icon), std::string(IconName(expected.icon)));
+    EXPECT_EQ(box->owner, nullptr) << "message boxes have no owner window";
+    ASSERT_TRUE(Answer(*box, expected.answer)) << "the box did not close: " << Describe(*box);
+  }
+}
+
+}  // namespace km4::gui

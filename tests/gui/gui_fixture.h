@@ -1,0 +1,60 @@
+// What the GUI tests of every setup tool share: the registry in the view the
+// 32-bit simulators and installers write, files compared byte for byte, and the
+// message boxes a test expects and answers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace km4::gui {
+
+// --- the registry, HKEY_LOCAL_MACHINE in its 32-bit view
+
+void SetValue(const char* key, const char* name, DWORD type, const void* data, DWORD size);
+void SetString(const char* key, const char* name, const std::string& text);
+void CreateKey(const char* key);
+// Both views: a key left in the 64-bit view must not hide a program that reads the wrong one.
+void DeleteKey(const char* key);
+
+// --- files
+
+std::optional<std::string> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+bool Exists(const std::string& path);
+
+// Line breaks spelled out, one line of the file a line of the message, so that a
+// failure's diff shows which line differs and how it ends.
+std::string Printable(const std::string& bytes);
+
+#define EXPECT_FILE(path, expected)                                                    \
+  do {                                                                                 \
+    const auto actual_ = ::km4::gui::ReadBytes(path);                                  \
+    ASSERT_TRUE(actual_.has_value()) << (path) << " is missing";                       \
+    EXPECT_EQ(::km4::gui::Printable(*actual_), ::km4::gui::Printable(expected)) << (path); \
+  } while (0)
+
+// --- single instance
+
+// Whether some process of this Wine prefix holds the named mutex.
+bool MutexExists(const char* name);
+
+// --- message boxes
+
+// A message box the test expects, and the button it answers with.
+struct Box {
+  std::string caption;
+  std::string text;
+  std::vector<int> buttons;
+  Icon icon;
+  int answer;
+};
+
+// Waits for each box of program in turn, checks it, answers it.
+void ExpectBoxes(const Program& program, const std::vector<Box>& boxes);
+
+}  // namespace km4::gui
