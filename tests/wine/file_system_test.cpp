@@ -9,9 +9,12 @@
 
 #include "win32_file_system.h"
 #include "win32_text.h"
+#include "remove_tree.h"
 
 namespace km4 {
 namespace {
+
+using testing::RemoveTree;
 
 using namespace std::string_literals;
 
@@ -67,25 +70,6 @@ class Win32FileSystemTest : public ::testing::Test {
     std::string listing;
     for (const std::string& name : names) listing += name + ";";
     return listing;
-  }
-
-  static void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        const std::string child = path + "\\" + name;
-        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-          RemoveTree(child);
-        else
-          DeleteFileA(child.c_str());
-      } while (FindNextFileA(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
   }
 
   std::string folder_;

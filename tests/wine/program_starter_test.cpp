@@ -14,9 +14,12 @@
 #include "win32_code_page.h"
 #include "win32_file_system.h"
 #include "win32_program_starter.h"
+#include "remove_tree.h"
 
 namespace km4 {
 namespace {
+
+using testing::RemoveTree;
 
 constexpr char kStandInTitle[] = "FacMerge.exe stand-in (test program, changes no facility data)";
 
@@ -72,23 +75,6 @@ class Win32ProgramStarterTest : public ::testing::Test {
       Sleep(20);
     }
     return true;
-  }
-  static void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        const std::string child = path + "\\" + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-          RemoveTree(child);
-        else
-          DeleteFileA(child.c_str());
-      } while (FindNextFileA(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
   }
 
   std::string root_;
