@@ -375,11 +375,11 @@ TEST_P(SetupCommands, RegisterWritesTheToolsOwnAreasAndCopiesTheResultOnlyForFs2
   tool.boxes.answers = {kIdYes};
   tool.Run([&](HeadlessForm& main) { main.Click(Tool().scnAdd); });
   std::string after = tool.files.Content(tool.Sim("scenery.cfg")).value_or("");
-  EXPECT_NE(after.find("Title=Halvora Soft - RJTT\r\n"
+  EXPECT_NE(after.find("[Area.002]\r\nTitle=Halvora Soft - RJTT\r\n"
                        "Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTT\r\n"),
             std::string::npos)
       << after;
-  EXPECT_NE(after.find(std::string("Title=") + Tool().ownAreaTitle + "\r\nLocal=" + Tool().ownAreaFolder +
+  EXPECT_NE(after.find(std::string("[Area.003]\r\nTitle=") + Tool().ownAreaTitle + "\r\nLocal=" + Tool().ownAreaFolder +
                        "\r\n"),
             std::string::npos)
       << after;
