@@ -478,6 +478,41 @@ TEST(Fs2002Facility, CancelOrTheCloseBoxAsksNothingTouchesNoFileAndRestoresTheCo
   }
 }
 
+TEST(Fs2002Facility, TheKeyWithoutItsValueLeavesAnEmptyBoxAndTheCommandsStopAtTheMissingFacilityFile) {
+  struct Case {
+    const char* button;
+    const Message* question;
+    const Message* missing;
+  };
+  const Case cases[] = {
+      {"Button_AfdAdd2", &texts::kAfdAddQuestion, &texts::kAfdAddFileMissing},
+      {"Button_AfdRes2", &texts::kAfdResQuestion, &texts::kAfdResFileMissing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Fs2002Tool tool;
+    tool.WithoutSimulatorKey();
+    tool.registry.AddKey(testing::kFs2002Case.simulatorKey);
+    tool.boxes.answers = {kIdYes};
+    tool.application.whileModal = [&](HeadlessForm& dialog) {
+      // The box is empty: the command buttons were left enabled while busy.
+      EXPECT_EQ(tool.StatesOf(tool.Main()), tool.Expected(false, true));
+      EXPECT_TRUE(dialog.ClickItemBox("Check_Airport", 0));
+      EXPECT_TRUE(dialog.Click("Button_OK"));
+    };
+    tool.Run([&](HeadlessForm& main) {
+      EXPECT_EQ(main["Edit_FS2002"].AnsiText(), "");
+      EXPECT_EQ(tool.StatesOf(main), tool.AllEnabled());
+      EXPECT_TRUE(main.Click(c.button));
+      EXPECT_FALSE(tool.main->Busy());
+      EXPECT_EQ(tool.StatesOf(main), tool.AllEnabled());
+    });
+    EXPECT_EQ(tool.boxes.shown, (std::vector<ShownBox>{tool.BoxOf(*c.question), tool.BoxOf(*c.missing)}));
+    EXPECT_TRUE(tool.starter.calls.empty());
+    EXPECT_FALSE(tool.files.Content(Fs2002Tool::kInitialCopy).has_value());
+  }
+}
+
 TEST(Fs2002Facility, OkWithNothingCheckedAsksThenWarnsAndStartsNothing) {
   Fs2002Tool tool;
   tool.boxes.answers = {kIdYes};
