@@ -119,6 +119,8 @@ void HeadlessForm::Log(std::string target, std::string_view text) {
 int HeadlessForm::ShowModal() {
   ++modalShows_;
   modalResult_ = 0;
+  // A modal show is a show: the form's show event comes first, as on Windows.
+  events_.Raise(description_.onShow);
   visible_ = true;
   if (application_.whileModal) application_.whileModal(*this);
   visible_ = false;

@@ -13,6 +13,7 @@
 #include "facility_data.h"
 #include "memory_file_system.h"
 #include "memory_registry.h"
+#include "recording_starter.h"
 #include "scripted_message_boxes.h"
 #include "test_code_page.h"
 
@@ -20,6 +21,7 @@ namespace km4 {
 namespace {
 
 using testing::MemoryFileSystem;
+using testing::RecordingStarter;
 using testing::ShownBox;
 using Op = MemoryFileSystem::Op;
 
@@ -41,41 +43,6 @@ class ScriptedAirportDialog : public AirportDialog {
     flagsAtShow = selection;
     if (result == kIdOk) selection = choice;
     return result;
-  }
-
- private:
-  std::vector<std::string>& log_;
-};
-
-class FakeProgram : public StartedProgram {
- public:
-  explicit FakeProgram(std::shared_ptr<bool> running) : running_(std::move(running)) {}
-  bool Running() override { return *running_; }
-
- private:
-  std::shared_ptr<bool> running_;
-};
-
-class RecordingStarter : public ProgramStarter {
- public:
-  explicit RecordingStarter(std::vector<std::string>& log) : log_(log) {}
-  struct Call {
-    std::string program, parameters, workingFolder;
-    bool operator==(const Call&) const = default;
-  };
-  std::vector<Call> calls;
-  int shellResult = 42;
-  bool throws = false;
-  // Whether the programs it started still run.
-  std::shared_ptr<bool> running = std::make_shared<bool>(true);
-
-  ProgramStartResult Start(const std::string& program, const std::string& parameters,
-                           const std::string& workingFolder) override {
-    log_.push_back("start");
-    calls.push_back({program, parameters, workingFolder});
-    if (throws) throw std::runtime_error("start failed");
-    if (shellResult <= 32) return {shellResult, nullptr};
-    return {shellResult, std::make_unique<FakeProgram>(running)};
   }
 
  private:

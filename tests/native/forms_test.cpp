@@ -219,8 +219,9 @@ TEST_F(ProbeFixture, EnglishTextsAreSetInTheDescribedOrderAndJapaneseKeepsTheSto
 TEST_F(ProbeFixture, AModalFormGivesItsResultAndTheCloseBoxGivesCancel) {
   BindAll();
   HeadlessForm& probe = Create();
-  application.whileModal = [](HeadlessForm& shown) {
+  application.whileModal = [this](HeadlessForm& shown) {
     EXPECT_TRUE(shown.visible());
+    EXPECT_EQ(raised, std::vector<std::string>{"ProbeShow"}) << "the show event comes before the user acts";
     shown.SetModalResult(kModalOk);
   };
   EXPECT_EQ(probe.ShowModal(), kModalOk);
@@ -228,6 +229,7 @@ TEST_F(ProbeFixture, AModalFormGivesItsResultAndTheCloseBoxGivesCancel) {
   application.whileModal = [](HeadlessForm&) {};  // the user closes it by its close box
   EXPECT_EQ(probe.ShowModal(), kModalCancel);
   EXPECT_EQ(probe.modalShows(), 2);
+  EXPECT_EQ(raised, (std::vector<std::string>{"ProbeShow", "ProbeShow"})) << "every show raises it";
 }
 
 // A dialog of choices: a list of items with check boxes (in a group box), a

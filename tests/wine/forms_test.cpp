@@ -50,6 +50,12 @@ const forms::FormDescription kDescription{.className = "TWineChoice",
                                           .border = forms::Border::Dialog,
                                           .controls = kControls,
                                           .englishOrder = kEnglishOrder};
+// The same dialog with a show handler, which sets a dialog up afresh for each show.
+const forms::FormDescription kShownDescription = [] {
+  forms::FormDescription description = kDescription;
+  description.onShow = "ChoiceShow";
+  return description;
+}();
 
 // One application per process: it registers its window class once.
 Win32Application& TheApplication() {
@@ -328,6 +334,22 @@ TEST_F(Win32Choice, TheCloseBoxGivesCancelAndTheButtonsTheResultsTheirHandlersSe
   PostMessageW(Child(window, L"Button", L"OK"), BM_CLICK, 0, 0);
   EXPECT_EQ(form->ShowModal(), forms::kModalOk);
   EXPECT_EQ(raised, std::vector<std::string>{"Button_OKClick"});
+  EXPECT_FALSE(watchdog.fired);
+}
+
+TEST_F(Win32Choice, EveryModalShowRaisesTheShowEventBeforeTheDialogAppears) {
+  events.Bind("ChoiceShow", [this] {
+    raised.push_back(std::string("ChoiceShow ") + (IsWindowVisible(window) ? "visible" : "hidden"));
+  });
+  form = application.CreateForm(kShownDescription, events);
+  window = FindWindowW(kClass, nullptr);
+  ASSERT_NE(window, nullptr);
+  Watchdog watchdog(window);
+  for (int show = 0; show < 2; ++show) {
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(form->ShowModal(), forms::kModalCancel);
+  }
+  EXPECT_EQ(raised, (std::vector<std::string>{"ChoiceShow hidden", "ChoiceShow hidden"}));
   EXPECT_FALSE(watchdog.fired);
 }
 
