@@ -257,34 +257,10 @@ class LauncherGui : public testing::Test {
   }
 };
 
-// Font height (pixels of the character, negative) and weight of a window's font.
-struct FontSeen {
-  LONG height = 0;
-  LONG weight = 0;
-  BYTE charset = 0;
-  std::wstring face;
-  bool operator==(const FontSeen&) const = default;
-};
-
-void PrintTo(const FontSeen& font, std::ostream* out) {
-  *out << "{height " << font.height << ", weight " << font.weight << ", charset "
-       << static_cast<int>(font.charset) << ", face of " << font.face.size() << " characters}";
-}
-
-std::optional<FontSeen> FontOf(HWND window) {
-  DWORD_PTR font = 0;
-  if (!SendMessageTimeoutW(window, WM_GETFONT, 0, 0, SMTO_NORMAL, static_cast<UINT>(kWait.count()), &font) ||
-      font == 0)
-    return std::nullopt;
-  LOGFONTW seen{};
-  if (GetObjectW(reinterpret_cast<HFONT>(font), sizeof seen, &seen) == 0) return std::nullopt;
-  return FontSeen{seen.lfHeight, seen.lfWeight, seen.lfCharSet, seen.lfFaceName};
-}
-
-// "ＭＳ Ｐゴシック"
-const std::wstring kGothic = L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF";
-
-TEST_F(LauncherGui, WindowShowsItsEnglishTextsFontsAndLayout) {
+// The fonts are not looked at here: under Wine a WM_GETFONT sent from another
+// process is answered with no font, though the window answers its own process
+// with it. tests/wine builds this window in the test's process and reads them.
+TEST_F(LauncherGui, WindowShowsItsEnglishTextsAndLayout) {
   LauncherFolder folder({});
   Program launcher(folder.launcher());
   LauncherWindow main;
@@ -306,9 +282,6 @@ TEST_F(LauncherGui, WindowShowsItsEnglishTextsFontsAndLayout) {
   EXPECT_LE(std::abs(frame.left + frame.right - GetSystemMetrics(SM_CXSCREEN)), 1);
   EXPECT_LE(std::abs(frame.top + frame.bottom - GetSystemMetrics(SM_CYSCREEN)), 1);
 
-  const FontSeen windowFont{-15, FW_BOLD, SHIFTJIS_CHARSET, kGothic};
-  const FontSeen buttonFont{-12, FW_NORMAL, SHIFTJIS_CHARSET, kGothic};
-  EXPECT_EQ(FontOf(main.window), windowFont);
 
   struct Expected {
     HWND button;
@@ -328,7 +301,6 @@ TEST_F(LauncherGui, WindowShowsItsEnglishTextsFontsAndLayout) {
     EXPECT_EQ(bounds.top, e.bounds.top);
     EXPECT_EQ(bounds.right, e.bounds.right);
     EXPECT_EQ(bounds.bottom, e.bounds.bottom);
-    EXPECT_EQ(FontOf(e.button), buttonFont);
     EXPECT_TRUE(Enabled(e.button));
   }
   // Tab order is the order of the table above.
