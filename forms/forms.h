@@ -78,7 +78,6 @@ struct ControlDescription {
 // Each item of a check-list box is this many pixels high.
 inline constexpr int kCheckListItemHeight = 12;
 
-
 // "ＭＳ Ｐゴシック", 12 pixels high, regular, Shift-JIS.
 inline constexpr FontDescription kFormFont{"\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF",
                                     12, 128};

@@ -1,6 +1,7 @@
 // The parts of the system a tool's window reaches beyond the core's interfaces:
 // its own program file, the named mutex of a single instance, the shell's
-// folder dialog, and the system's own folder. The Win32 adapters implement them; the tests fake them.
+// folder dialog, and the system's own folder. The Win32 adapters implement
+// them; the tests fake them.
 #pragma once
 
 #include <string>

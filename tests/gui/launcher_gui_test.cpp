@@ -282,7 +282,6 @@ TEST_F(LauncherGui, WindowShowsItsEnglishTextsAndLayout) {
   EXPECT_LE(std::abs(frame.left + frame.right - GetSystemMetrics(SM_CXSCREEN)), 1);
   EXPECT_LE(std::abs(frame.top + frame.bottom - GetSystemMetrics(SM_CYSCREEN)), 1);
 
-
   struct Expected {
     HWND button;
     RECT bounds;  // left, top, right, bottom in the client
