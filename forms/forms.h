@@ -45,6 +45,18 @@ struct Caption {
   }
 };
 
+// Font weights, with the values of GDI.
+inline constexpr int kWeightRegular = 400;
+inline constexpr int kWeightBold = 700;
+
+struct FontDescription {
+  std::string_view face;  // UTF-8
+  int height;             // pixels
+  int charset;            // the GDI character set number
+  int weight = kWeightRegular;
+  bool operator==(const FontDescription&) const = default;
+};
+
 // One control, written with designated initialisers; what is left out takes
 // the default below. CheckDescription says what a form accepts.
 struct ControlDescription {
@@ -59,18 +71,14 @@ struct ControlDescription {
   std::string_view onEvent;  // handler name; empty: none
   // Check-list boxes only: the items in order, each unchecked at creation.
   std::span<const Caption> items;
+  // The control's own font; none: the form's.
+  std::optional<FontDescription> font;
 };
 
 // Each item of a check-list box is this many pixels high.
 inline constexpr int kCheckListItemHeight = 12;
 
-struct FontDescription {
-  std::string_view face;  // UTF-8
-  int height;             // pixels
-  int charset;            // the GDI character set number
-};
-
-// "ＭＳ Ｐゴシック", 12 pixels high, Shift-JIS.
+// "ＭＳ Ｐゴシック", 12 pixels high, regular, Shift-JIS.
 inline constexpr FontDescription kFormFont{"\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF",
                                     12, 128};
 

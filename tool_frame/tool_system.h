@@ -1,6 +1,7 @@
 // The parts of the system a tool's window reaches beyond the core's interfaces:
-// its own program file, the named mutex of a single instance, and the shell's
-// folder dialog. The Win32 adapters implement them; the tests fake them.
+// its own program file, the named mutex of a single instance, the shell's
+// folder dialog, and the system's own folder. The Win32 adapters implement
+// them; the tests fake them.
 #pragma once
 
 #include <string>
@@ -37,6 +38,15 @@ class FolderPicker {
   // prompt: UTF-8. Returns the chosen folder's path (ANSI bytes), or the empty
   // text when nothing was chosen.
   virtual std::string SelectFolder(std::string_view prompt) = 0;
+};
+
+// The system's own folder, where its programs such as Notepad are.
+class SystemFolder {
+ public:
+  virtual ~SystemFolder() = default;
+  // Its full path (ANSI bytes) without a closing backslash; empty when the
+  // system does not tell it.
+  virtual std::string Path() = 0;
 };
 
 }  // namespace km4

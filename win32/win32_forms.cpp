@@ -161,6 +161,14 @@ LRESULT CALLBACK CheckListProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   return CallWindowProcW(original, window, message, wParam, lParam);
 }
 
+// Heights are pixels of the character itself, as the form describes them.
+HFONT CreateFontOf(const forms::FontDescription& font) {
+  std::wstring face = Wide(font.face);
+  return CreateFontW(-font.height, 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
+                     static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+}
+
 void Subclass(HWND window, WNDPROC procedure) {
   LONG_PTR original = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
   SetWindowLongPtrW(window, GWLP_USERDATA, original);
@@ -289,6 +297,8 @@ class Win32Form : public forms::Form {
   forms::Events& events_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  // The fonts of controls that have their own; the form deletes them with its own.
+  std::vector<HFONT> controlFonts_;
   std::vector<std::unique_ptr<Win32Control>> controls_;
   std::map<std::string, Win32Control*, std::less<>> byName_;
   std::map<HWND, Win32Control*> byWindow_;
@@ -328,11 +338,7 @@ Win32Form::Win32Form(Win32Application& application, const forms::FormDescription
   if (!window_) throw LastError("CreateWindowEx");
 
   try {
-    std::wstring face = Wide(description.font.face);
-    font_ = CreateFontW(-description.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                        static_cast<DWORD>(description.font.charset), OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                        face.c_str());
+    font_ = CreateFontOf(description.font);
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     CreateControls();
   } catch (...) {
@@ -341,6 +347,7 @@ Win32Form::Win32Form(Win32Application& application, const forms::FormDescription
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
     if (font_) DeleteObject(font_);
+    for (HFONT font : controlFonts_) DeleteObject(font);
     throw;
   }
   building_ = false;
@@ -353,6 +360,7 @@ Win32Form::~Win32Form() {
     DestroyWindow(window_);
   }
   if (font_) DeleteObject(font_);
+  for (HFONT font : controlFonts_) DeleteObject(font);
 }
 
 void Win32Form::RegisterClassOnce() {
@@ -431,7 +439,12 @@ void Win32Form::CreateControls() {
                                   control->bounds.height, parent, reinterpret_cast<HMENU>(id),
                                   application_.instance(), nullptr);
     if (!window) throw LastError("CreateWindowEx");
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    HFONT font = font_;
+    if (control->font) {
+      font = CreateFontOf(*control->font);
+      controlFonts_.push_back(font);
+    }
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (control->kind == forms::ControlKind::GroupBox) Subclass(window, &GroupBoxProc);
     if (control->kind == forms::ControlKind::CheckListBox) {
       Subclass(window, &CheckListProc);
@@ -527,6 +540,9 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       DrawCheckListItem(*draw);
       return TRUE;
     }
+    // A top-level window keeps no font of its own: the form answers with its font.
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
     case WM_CLOSE:
       if (modal_) {
         modalResult_ = forms::kModalCancel;

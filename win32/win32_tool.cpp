@@ -16,6 +16,14 @@ void Win32ProgramFolder::ChangeFolder(const std::string& folder) {
   SetCurrentDirectoryA(folder.c_str());
 }
 
+std::string Win32SystemFolder::Path() {
+  char path[MAX_PATH] = {};
+  UINT length = GetSystemDirectoryA(path, MAX_PATH);
+  // Zero is a failure, and a length beyond the buffer a path that did not fit.
+  if (length == 0 || length >= MAX_PATH) return {};
+  return std::string(path, length);
+}
+
 bool Win32SingleInstance::CreateAndCheckExisted(std::string_view name) {
   HANDLE mutex = CreateMutexA(nullptr, FALSE, std::string(name).c_str());
   if (GetLastError() == ERROR_ALREADY_EXISTS) {

@@ -1,5 +1,5 @@
 // The tools' reach into the real system: the program's folder, the named mutex,
-// and the shell's folder dialog.
+// the shell's folder dialog and the system folder.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +13,11 @@ class Win32ProgramFolder : public ProgramFolder {
  public:
   std::string ModulePath() override;
   void ChangeFolder(const std::string& folder) override;
+};
+
+class Win32SystemFolder : public SystemFolder {
+ public:
+  std::string Path() override;
 };
 
 class Win32SingleInstance : public SingleInstance {

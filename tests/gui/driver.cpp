@@ -187,10 +187,12 @@ HANDLE ProgramsJob() {
 
 }  // namespace
 
-Program::Program(const std::string& exe, const std::string& arguments) {
+Program::Program(const std::string& exe, const std::string& arguments,
+                 const std::string& workingFolder) {
   // Started from its own folder, as a double click in Explorer would.
   const size_t slash = exe.find_last_of('\\');
-  const std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash);
+  std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash);
+  if (!workingFolder.empty()) folder = workingFolder;
   DWORD error = 0;
   for (int attempt = 1; attempt <= kStartTries; ++attempt) {
     std::string commandLine = "\"" + exe + "\"";

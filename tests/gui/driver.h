@@ -42,9 +42,11 @@ class Program {
   // The exit code of a program that Kill ended.
   static constexpr DWORD kKilledExitCode = 99;
 
-  // Starts exe with its own folder as working folder. Throws std::runtime_error
-  // when it cannot be started.
-  explicit Program(const std::string& exe, const std::string& arguments = "");
+  // Starts exe with its own folder as working folder, or workingFolder when one
+  // is given (as a shortcut may). Throws std::runtime_error when it cannot be
+  // started.
+  explicit Program(const std::string& exe, const std::string& arguments = "",
+                   const std::string& workingFolder = "");
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
