@@ -119,6 +119,8 @@ void HeadlessForm::Log(std::string target, std::string_view text) {
 int HeadlessForm::ShowModal() {
   ++modalShows_;
   modalResult_ = 0;
+  // Every show, as the Win32 form does.
+  events_.Raise(description_.onShow);
   visible_ = true;
   if (application_.whileModal) application_.whileModal(*this);
   visible_ = false;

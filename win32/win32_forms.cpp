@@ -471,6 +471,8 @@ int Win32Form::ShowModal() {
   if (disableMain) EnableWindow(mainWindow, FALSE);
   modal_ = true;
   modalResult_ = 0;
+  // Every show, not only the first: a dialog resets itself here.
+  events_.Raise(description_.onShow);
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   FocusFirst();
