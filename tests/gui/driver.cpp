@@ -262,6 +262,12 @@ std::string ClassOf(HWND window) {
 bool Enabled(HWND window) { return IsWindowEnabled(window) != FALSE; }
 bool Visible(HWND window) { return IsWindowVisible(window) != FALSE; }
 
+bool Checked(HWND checkBox) {
+  DWORD_PTR state = 0;
+  return SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_NORMAL, kSendLimitMs, &state) &&
+         state == BST_CHECKED;
+}
+
 RECT ScreenRect(HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);

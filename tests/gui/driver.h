@@ -64,6 +64,7 @@ std::string TextOf(HWND window);  // WM_GETTEXT through SendMessageTimeout
 std::string ClassOf(HWND window);
 bool Enabled(HWND window);
 bool Visible(HWND window);
+bool Checked(HWND checkBox);  // BM_GETCHECK
 RECT ScreenRect(HWND window);
 RECT ClientSize(HWND window);  // left and top are 0
 

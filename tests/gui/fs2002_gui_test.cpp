@@ -169,6 +169,7 @@ class Installation {
     tool_ = root_ + "\\Tool";
     std::filesystem::create_directories(sim_ + "\\Scenery\\World\\scenery");
     std::filesystem::create_directories(addon_);
+    WriteBytes(cfg(), kLibraryOnDisk);
     WriteBytes(facility(), kFacilityData);
     // The tool with what the add-on delivers beside it: the input files of FacMerge.exe.
     std::filesystem::create_directories(tool_);
@@ -273,7 +274,7 @@ struct AirportDialog {
   HWND all = nullptr;
   HWND label = nullptr;
 
-  bool AllChecked() const { return SendMessageA(all, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  bool AllChecked() const { return Checked(all); }
 };
 
 std::vector<std::optional<bool>> Checks(std::initializer_list<int> checked) {
@@ -346,7 +347,8 @@ class Fs2002Gui : public testing::Test {
     })) << "ok " << dialog.ok << " cancel " << dialog.cancel << " all " << dialog.all << " prompt "
         << dialog.label << " list " << dialog.list << "; labels: " << [&] {
              std::string texts;
-             for (HWND label : Children(dialog.window, "Static")) texts += "\"" + TextOf(label) + "\" ";
+             for (HWND label : Children(dialog.window, "Static"))
+               texts.append(1, '"').append(TextOf(label)).append("\" ");
              return texts;
            }();
     // Every show starts from nothing checked.
@@ -492,7 +494,10 @@ TEST_F(Fs2002Gui, AirportDialogTextsLayoutAndCheckRules) {
   ExpectPlaced(dialog.cancel, {216, 64, 81, 33}, "Cancel");
   ExpectPlaced(dialog.all, {216, 120, 81, 17}, "All Check");
   ExpectPlaced(dialog.label, {16, 168, 281, 33}, "prompt");
-  EXPECT_EQ(SendMessageA(dialog.list, LB_GETITEMHEIGHT, 0, 0), 12);
+  DWORD_PTR itemHeight = 0;
+  EXPECT_TRUE(SendMessageTimeoutA(dialog.list, LB_GETITEMHEIGHT, 0, 0, SMTO_NORMAL,
+                                  static_cast<UINT>(kWait.count()), &itemHeight));
+  EXPECT_EQ(itemHeight, 12u);
   // Modal: the main window waits, its controls off for the running command.
   EXPECT_FALSE(Enabled(main.window));
   for (HWND c : main.Controls()) EXPECT_FALSE(Enabled(c));
@@ -565,6 +570,9 @@ TEST_F(Fs2002Gui, RegisterAllFiveThenRestoreTwoStartFacMergeAndKeepTheCopies) {
   EXPECT_FILE(fs.initialCopy(), kFacilityData);
   EXPECT_FILE(fs.lastCopy(), kMergedFacilityData);
   EXPECT_FILE(fs.facility(), kMergedFacilityData);
+  // The facility commands leave the scenery library alone.
+  EXPECT_FILE(fs.cfg(), kLibraryOnDisk);
+  EXPECT_FALSE(Exists(fs.backup()));
 
   ASSERT_NO_FATAL_FAILURE(ExitProgram(program, main));
 }
@@ -711,7 +719,6 @@ TEST_F(Fs2002Gui, NoFacilityCommandWhileTheStartedFacMergeStillRuns) {
 TEST_F(Fs2002Gui, SceneryRegisterAndDeleteUseTheFs2002CatalogueAndWriteNoNewSceneryCfg) {
   Installation fs;
   fs.InstallAllAreas();
-  WriteBytes(fs.cfg(), kLibraryOnDisk);
   RecordInstallations(fs);
   // The predecessor volume without its FS2002 value: no question about the terrain area.
   SetString(kPredecessorKey, "Orvane2004", "");
