@@ -7,6 +7,13 @@
 # them), an FS2004 folder with a default scenery library of about 120 areas, and
 # the add-on's area folders inside it, each with its scenery file.
 # Sets demo_sim (the FS2004 folder, Unix path) and demo_cfg (its scenery.cfg).
+#   demo_install_fs2002 <folder> <KM4_FS8_update.exe> <stand-in FacMerge.exe>
+# does the same for the FS2002 tool: FS2002's registry key and an FS2002 folder
+# with a small default library and Scenedb\AFDFILES\scenery\japanafd.bgl, the
+# add-on's FS2002 areas in it, and the tool in it beside a stand-in FacMerge.exe
+# and the facility input files (New\, Org\), as the add-on delivers them.
+# Sets demo_sim, demo_cfg, demo_afd (the folder of japanafd.bgl) and demo_tool
+# (the copied KM4_FS8_update.exe).
 
 demo_sim_dos='C:\Program Files\Microsoft Games\Flight Simulator 9'
 demo_sim=""
@@ -48,6 +55,69 @@ demo_default_library() {
   demo_area $((++n)) 'Global, Generic & Vehicle Libraries' 'Scenery\Generic' TRUE
   demo_area $((++n)) 'Propeller Objects' 'Scenery\Props' TRUE
   demo_area $((++n)) 'Addon Scenery' 'Addon Scenery' FALSE
+}
+
+demo_fs2002_sim_dos='C:\Program Files\Microsoft Games\FS2002'
+demo_afd=""
+demo_tool=""
+
+# A default FS2002 library, shorter than FS2004's: terrain, base, the world
+# regions, the libraries, and "Addon Scenery" last.
+demo_fs2002_library() {
+  local n=0 entry
+  printf '[General]\r\nTitle=FS2002 World Scenery\r\nDescription=FS2002 Scenery Data\r\nClean_on_Exit=TRUE\r\n\r\n'
+  demo_area $((++n)) 'Default Terrain' 'Scenery\World' TRUE 'Texture_ID=1'
+  demo_area $((++n)) 'Default Scenery' 'Scenery\BASE' TRUE
+  for entry in 'Africa:AFRI' 'Asia:ASIA' 'Australia:AUST' 'Europe East:EURE' 'Europe West:EURW' \
+               'North America Central:NAMC' 'North America East:NAME' 'North America West:NAMW' \
+               'Oceania:OCEN' 'South America:SAME'; do
+    demo_area $((++n)) "${entry%%:*}" "Scenery\\${entry##*:}" FALSE
+  done
+  demo_area $((++n)) 'Tokyo' 'Scenery\Cities\Tokyo' FALSE
+  demo_area $((++n)) 'Global, Generic & Vehicle Libraries' 'Scenery\Generic' TRUE
+  demo_area $((++n)) 'Propeller Objects' 'Scenery\Props' TRUE
+  demo_area $((++n)) 'Addon Scenery' 'Addon Scenery' FALSE
+}
+
+demo_install_fs2002() {
+  local folder=$1 exe=$2 facmerge=$3
+  : "${WINEPREFIX:?start the Wine environment first}"
+  demo_sim="$WINEPREFIX/drive_c/Program Files/Microsoft Games/FS2002"
+  demo_cfg="$demo_sim/scenery.cfg"
+  demo_afd="$demo_sim/Scenedb/AFDFILES/scenery"
+  demo_tool="$demo_sim/KM4_FS8_update.exe"
+
+  rm -rf "$demo_sim"
+  mkdir -p "$demo_sim/Scenery/World/scenery" "$demo_sim/Scenery/BASE/scenery" \
+           "$demo_sim/Addon Scenery/scenery" "$demo_afd"
+  : > "$demo_sim/fs2002.exe"
+  demo_fs2002_library > "$demo_cfg"
+  printf 'BGL demo facility data of Japan\n' > "$demo_afd/japanafd.bgl"
+
+  local area airport
+  for area in OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC2 Km4_Vehicles; do
+    mkdir -p "$demo_sim/Addon Scenery/Halvora Soft/$area/Scenery" \
+             "$demo_sim/Addon Scenery/Halvora Soft/$area/texture"
+    printf 'BGL demo file of %s\n' "$area" > "$demo_sim/Addon Scenery/Halvora Soft/$area/Scenery/$area.bgl"
+  done
+  # The tool and what the add-on delivers beside it. FacMerge.exe here is the
+  # suite's stand-in: it records its start and changes no facility data.
+  cp "$exe" "$demo_tool"
+  cp "$facmerge" "$demo_sim/FacMerge.exe"
+  mkdir -p "$demo_sim/New" "$demo_sim/Org"
+  for airport in RJTT RJFF RJCH RJTO RJTF; do
+    printf 'demo facility data of %s\r\n' "$airport" > "$demo_sim/New/AFCAD1_$airport.TXT"
+    printf 'demo facility data of %s as FS2002 ships it\r\n' "$airport" > "$demo_sim/Org/$airport.TXT"
+  done
+
+  wine reg add 'HKLM\Software\Microsoft\Microsoft Games\Flight Simulator\8.0' \
+    /v 'EXE Path' /d "$demo_fs2002_sim_dos" /f /reg:32 >/dev/null
+  wine reg add 'HKLM\Software\Halvora Soft\Kumonami4' \
+    /v Path /d "$demo_fs2002_sim_dos\\" /f /reg:32 >/dev/null
+  wine reg delete 'HKLM\Software\Halvora Soft\Kumonami3' /f /reg:32 >/dev/null 2>&1 || true
+
+  mkdir -p "$folder"
+  ln -sfn "$demo_sim" "$folder/FS2002"
 }
 
 demo_install() {

@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -262,6 +264,12 @@ std::string ClassOf(HWND window) {
 bool Enabled(HWND window) { return IsWindowEnabled(window) != FALSE; }
 bool Visible(HWND window) { return IsWindowVisible(window) != FALSE; }
 
+bool Checked(HWND checkBox) {
+  DWORD_PTR state = 0;
+  return SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_NORMAL, kSendLimitMs, &state) &&
+         state == BST_CHECKED;
+}
+
 RECT ScreenRect(HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);
@@ -322,6 +330,102 @@ void SetText(HWND edit, const std::string& text) {
 }
 
 void AskToClose(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+RECT PositionInParent(HWND control) {
+  RECT rect = ScreenRect(control);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// --- check-list boxes
+
+namespace {
+
+LRESULT SendToList(HWND list, UINT message, WPARAM wParam, LPARAM lParam, LRESULT failed = LB_ERR) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(list, message, wParam, lParam, SMTO_NORMAL, kSendLimitMs, &result))
+    return failed;
+  return static_cast<LRESULT>(result);
+}
+
+int ListCount(HWND list) { return static_cast<int>(SendToList(list, LB_GETCOUNT, 0, 0, 0)); }
+
+}  // namespace
+
+std::vector<std::string> ListItems(HWND list) {
+  std::vector<std::string> items;
+  for (int i = 0, count = ListCount(list); i < count; ++i) {
+    // Asked in UTF-16: Wine hands a Unicode list's strings to another process's
+    // ANSI request unconverted.
+    const LRESULT length = SendToList(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::wstring wide(length == LB_ERR ? 0 : static_cast<size_t>(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (length == LB_ERR ||
+        !SendMessageTimeoutW(list, LB_GETTEXT, static_cast<WPARAM>(i),
+                             reinterpret_cast<LPARAM>(wide.data()), SMTO_NORMAL, kSendLimitMs,
+                             &copied) ||
+        static_cast<LRESULT>(copied) == LB_ERR) {
+      items.emplace_back("<no item>");
+      continue;
+    }
+    wide.resize(std::min<size_t>(copied, static_cast<size_t>(length)));
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                        nullptr, nullptr);
+    items.push_back(text);
+  }
+  return items;
+}
+
+std::vector<std::optional<bool>> ListChecks(HWND list) {
+  std::vector<std::optional<bool>> checks;
+  for (int i = 0, count = ListCount(list); i < count; ++i) {
+    const LRESULT data = SendToList(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+    checks.push_back(data == 0 || data == 1 ? std::optional<bool>(data == 1) : std::nullopt);
+  }
+  return checks;
+}
+
+int ListSelection(HWND list) { return static_cast<int>(SendToList(list, LB_GETCURSEL, 0, 0)); }
+
+bool ClickListItemBox(HWND list, int index) {
+  if (index < 0 || index >= ListCount(list)) return false;
+  RECT item{};
+  if (SendToList(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ==
+      LB_ERR)
+    return false;
+  // A few pixels into the row, where the list draws the item's check box.
+  const LPARAM at = MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
+  PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(list, WM_LBUTTONUP, 0, at);
+  return true;
+}
+
+// --- processes
+
+std::vector<DWORD> ChildProcesses(DWORD parent, const char* exeName) {
+  std::vector<DWORD> children;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == parent && _stricmp(entry.szExeFile, exeName) == 0)
+      children.push_back(entry.th32ProcessID);
+  }
+  CloseHandle(snapshot);
+  return children;
+}
+
+bool WaitForProcessEnd(DWORD pid, Millis limit) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!process) return true;
+  const bool ended = WaitForSingleObject(process, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
 
 // --- message boxes
 

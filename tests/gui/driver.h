@@ -66,6 +66,7 @@ std::string TextOf(HWND window);  // WM_GETTEXT through SendMessageTimeout
 std::string ClassOf(HWND window);
 bool Enabled(HWND window);
 bool Visible(HWND window);
+bool Checked(HWND checkBox);  // BM_GETCHECK
 RECT ScreenRect(HWND window);
 RECT ClientSize(HWND window);  // left and top are 0
 
@@ -89,6 +90,29 @@ void Click(HWND button);
 void SetText(HWND edit, const std::string& text);
 // The title-bar close button.
 void AskToClose(HWND window);
+// Where a control lies in its parent's client area.
+RECT PositionInParent(HWND control);
+
+// --- a check-list box: an owner-drawn list box that keeps its strings, with each
+// item's check state (0 or 1) as the item's data
+
+// The items' texts (LB_GETCOUNT, LB_GETTEXT), in the ANSI code page as TextOf gives them.
+std::vector<std::string> ListItems(HWND list);
+// The check state of every item (LB_GETITEMDATA); an item whose data is neither
+// 0 nor 1 reads as nullopt.
+std::vector<std::optional<bool>> ListChecks(HWND list);
+int ListSelection(HWND list);  // LB_GETCURSEL: -1 when none
+// A mouse click on the check box at the left end of item index's row, as posted
+// button-down and button-up messages. False when the list has no such item.
+bool ClickListItemBox(HWND list, int index);
+
+// --- processes
+
+// The processes that parent started, running or not yet reaped, named exeName
+// (case ignored).
+std::vector<DWORD> ChildProcesses(DWORD parent, const char* exeName);
+// Waits until process pid has ended (true also when it is gone already).
+bool WaitForProcessEnd(DWORD pid, Millis limit = kWait);
 
 // --- owner-less message boxes
 enum class Icon { None, Error, Warning, Question, Information, Other };
