@@ -12,6 +12,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix   # the Windows programs
   wine xvfb fonts-ipafont-gothic                        # running them: tests, demo, screenshots
   imagemagick x11-utils                                 # demo and screenshots: import, xdpyinfo
+  zip unzip                                             # the release's zip and its test
 )
 
 sudo_cmd=()

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the release: the three programs for 32-bit Windows (the simulators'
+# own kind, which runs on every Windows), static and stripped, with the readme
+# and the folders for the add-on's facility input files, as
+#   build/release/Kumonami4-Setup-<version>/  and  build/release/Kumonami4-Setup-<version>.zip
+# The version is the project version in CMakeLists.txt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fail() { echo "release.sh: $*" >&2; exit 1; }
+trap 'echo "release.sh: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+
+scripts/install-deps.sh
+
+build=build/release-x86
+programs=(fs2004_tool/KM4_FS9.exe fs2002_tool/KM4_FS8_update.exe launcher/KM4_Launcher.exe)
+
+echo "== release-x86 build (i686, Release, static)"
+cmake --preset release-x86 >/dev/null
+cmake --build --preset release-x86 -j2 --target KM4_FS9 KM4_FS8_update KM4_Launcher
+
+version=$(<"$build/km4_version.txt")
+[[ $version =~ ^[0-9]+(\.[0-9]+)*$ ]] || fail "no project version in $build/km4_version.txt: '$version'"
+name=Kumonami4-Setup-$version
+out=build/release
+folder=$out/$name
+zip_file=$out/$name.zip
+
+# Notepad on every Windows from XP on shows both languages only from UTF-16 LE
+# with its byte order mark and CRLF line breaks; the sources stay UTF-8 with LF.
+to_notepad_text() {
+  local source=$1 target=$2
+  [[ -f $source ]] || fail "missing $source"
+  if grep -q $'\r' "$source"; then fail "$source has CR line breaks; keep it LF"; fi
+  iconv -f UTF-8 -t UTF-8 "$source" >/dev/null || fail "$source is not UTF-8"
+  { printf '\xff\xfe'; sed 's/$/\r/' "$source" | iconv -f UTF-8 -t UTF-16LE; } >"$target"
+}
+
+echo "== $folder"
+rm -rf "$folder" "$zip_file"
+mkdir -p "$folder/New" "$folder/Org"
+for program in "${programs[@]}"; do
+  [[ -f $build/$program ]] || fail "the build made no $build/$program"
+  i686-w64-mingw32-strip -o "$folder/$(basename "$program")" "$build/$program"
+done
+to_notepad_text release/KM4_readme.txt "$folder/KM4_readme.txt"
+to_notepad_text release/New/README.txt "$folder/New/README.txt"
+to_notepad_text release/Org/README.txt "$folder/Org/README.txt"
+
+# -X: no Unix owners or times beyond the plain ones; Windows' own extractor reads it.
+(cd "$out" && zip -q -r -X "$name.zip" "$name")
+
+echo "release folder: $PWD/$folder"
+echo "release zip:    $PWD/$zip_file"

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The release's tests: checks the folder and zip that scripts/release.sh made,
+# then shows on broken copies of them that each kind of check catches its fault.
+#   tests/release/test_release.sh [<build folder of release-x86>]
+# Ends with "release tests: N passed, F failed" and exits 1 on any failure.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=${1:-$root/build/release-x86}
+check=$root/tests/release/check_release.sh
+sources=$root/release
+
+version=$(<"$build/km4_version.txt")
+folder=$root/build/release/Kumonami4-Setup-$version
+zip_file=$folder.zip
+
+passed=0 failed=0
+count() { while read -r line; do
+  echo "$line"
+  case $line in "ok - "*) passed=$((passed + 1)) ;; "not ok - "*) failed=$((failed + 1)) ;; esac
+done; }
+
+echo "== the release as built: $folder"
+count < <("$check" "$folder" "$zip_file" "$sources")
+
+# --- each fault on a fresh copy of the release; the check must name it
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# Copies the release into the scratch folder.
+fresh_copy() {
+  rm -rf "${scratch:?}"/*
+  cp -r "$folder" "$scratch/"
+  copy=$scratch/$(basename "$folder")
+  copy_zip=$copy.zip
+}
+zip_copy() { rm -f "$copy_zip"; (cd "$scratch" && zip -q -r -X "$copy_zip" "$(basename "$copy")"); }
+# Runs the check on the broken copy (zipped as it is, unless a zip is there):
+# it must fail with a line matching <pattern>, and with no failure outside
+# <scope> (default: the pattern itself).
+expect_fault() {
+  local what=$1 pattern=$2 scope=${3:-$2} output failures
+  [[ -f $copy_zip ]] || zip_copy
+  output=$("$check" "$copy" "$copy_zip" "$sources")
+  status=$?
+  failures=$(grep '^not ok - ' <<<"$output")
+  if ((status != 0)) && grep -q -- "^not ok - .*$pattern" <<<"$failures" &&
+    ! grep -v -q -- "^not ok - .*\($scope\)" <<<"$failures"; then
+    echo "ok - fault caught: $what"
+    passed=$((passed + 1))
+  else
+    echo "not ok - fault not caught alone: $what (expected '$pattern', nothing outside '$scope'); the check said:"
+    sed 's/^/    /' <<<"$output"
+    failed=$((failed + 1))
+  fi
+}
+# UTF-16 LE with byte order mark of a UTF-8 text, line breaks as they are.
+utf16_with_bom() { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; }
+
+echo "== faults"
+fresh_copy; rm "$copy/Org/README.txt"
+expect_fault "a note missing" "folder content" "folder content\|Org/README.txt: missing"
+
+fresh_copy; touch "$copy/KM4_FS9.pdb"
+expect_fault "an extra file" "folder content"
+
+fresh_copy; zip_copy; zip -q -d "$copy_zip" "$(basename "$copy")/Org/README.txt"
+expect_fault "a file missing from the zip" "zip: its"
+
+fresh_copy; cp "$build/launcher/KM4_Launcher.exe" "$copy/KM4_Launcher.exe"
+expect_fault "an unstripped program" "KM4_Launcher.exe: not stripped"
+
+# The machine field of the PE header set to x86-64 (0x8664).
+fresh_copy
+pe=$(od -An -tu4 -j 60 -N 4 "$copy/KM4_FS9.exe" | tr -d ' ')
+printf '\x64\x86' | dd of="$copy/KM4_FS9.exe" bs=1 seek=$((pe + 4)) conv=notrunc status=none
+expect_fault "a 64-bit program" "KM4_FS9.exe: machine 0x8664" "KM4_FS9.exe: "
+
+# A program linked against the compiler's DLLs instead of statically.
+fresh_copy
+printf '#include <iostream>\nint main() { std::cout << "x"; }\n' >"$scratch/dynamic.cpp"
+i686-w64-mingw32-g++-posix -O1 -s "$scratch/dynamic.cpp" -o "$copy/KM4_FS8_update.exe"
+expect_fault "a program needing non-system DLLs" "KM4_FS8_update.exe: imports non-system DLLs: .*LIBSTDC++-6\.DLL"
+
+fresh_copy; cp "$sources/KM4_readme.txt" "$copy/KM4_readme.txt"
+expect_fault "the readme left as UTF-8" "KM4_readme.txt: no UTF-16 LE byte order mark"
+
+fresh_copy; utf16_with_bom <"$sources/KM4_readme.txt" >"$copy/KM4_readme.txt"
+expect_fault "the readme with LF line breaks" "KM4_readme.txt: line breaks are not all CRLF"
+
+fresh_copy; sed 's/$/\r/' "$sources/New/README.txt" | iconv -f UTF-8 -t UTF-16BE >"$copy/New/README.txt"
+expect_fault "a note in UTF-16 BE without BOM" "New/README.txt: no UTF-16 LE byte order mark"
+
+# Japanese lost on the way, as through a code page without it.
+fresh_copy
+sed 's/$/\r/' "$sources/KM4_readme.txt" | iconv -f UTF-8 -t ASCII//TRANSLIT 2>/dev/null | utf16_with_bom >"$copy/KM4_readme.txt"
+expect_fault "the readme's Japanese lost" "KM4_readme.txt: does not read back"
+
+echo "release tests: $passed passed, $failed failed"
+((failed == 0))
