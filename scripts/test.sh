@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test on a fresh machine: installs what is missing, builds the native
 # tree and runs its tests, builds the 64-bit Windows programs and runs their tests
-# under Wine on a virtual display, and checks that the 32-bit build still compiles.
+# under Wine on a virtual display, checks that the 32-bit build still compiles, and
+# builds the release folder and its zip and checks them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,14 +32,20 @@ echo "== windows-x86 build (the simulators' 32-bit kind; it cannot run here)"
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86 -j "$jobs"
 
+echo "== release folder and zip (an i686 Release build of its own, about a minute)"
+scripts/release.sh
+tests/release/test_release.sh | tee -a "$log"
+
 echo "== fuzz target over its seed corpus"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 build/fuzz/fuzz/ini_fuzz -runs=0 fuzz/corpus
 
-# One closing line for every ctest run above (each stopped the script on a failure).
+# One closing line for every ctest run and the release tests above (each stopped
+# the script on a failure).
 total=0
 while read -r count; do total=$((total + count)); done \
-  < <(sed -n 's/.*tests passed, [0-9]* tests failed out of \([0-9]*\)$/\1/p' "$log")
+  < <(sed -n -e 's/.*tests passed, [0-9]* tests failed out of \([0-9]*\)$/\1/p' \
+    -e 's/^release tests: \([0-9]*\) passed, 0 failed$/\1/p' "$log")
 skipped=$(grep -c '(Skipped)$' "$log" || true)
 echo "tests: $((total - skipped)) passed, 0 failed, $skipped skipped"
