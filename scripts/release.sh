@@ -38,6 +38,9 @@ to_notepad_text() {
 
 echo "== $folder"
 rm -rf "$folder" "$zip_file"
+# A failed run leaves no half-made release behind.
+finished=0
+trap '((finished)) || rm -rf "$folder" "$zip_file"' EXIT
 mkdir -p "$folder/New" "$folder/Org"
 for program in "${programs[@]}"; do
   [[ -f $build/$program ]] || fail "the build made no $build/$program"
@@ -50,5 +53,6 @@ to_notepad_text release/Org/README.txt "$folder/Org/README.txt"
 # -X: no Unix owners or times beyond the plain ones; Windows' own extractor reads it.
 (cd "$out" && zip -q -r -X "$name.zip" "$name")
 
+finished=1
 echo "release folder: $PWD/$folder"
 echo "release zip:    $PWD/$zip_file"
