@@ -684,30 +684,7 @@ TEST_F(Fs2004Gui, SecondCopyIsRefusedWhileTheFirstRunsAndAllowedAfter) {
   ASSERT_NO_FATAL_FAILURE(FindMainWindow(first, firstMain));
 
   // The second copy shows its refusal and ends, never its own main window.
-  Program second(ExePath());
-  bool secondWindowShown = false;
-  auto watchSecond = [&] {
-    if (FindTopLevel(second.id(), kMainCaption)) secondWindowShown = true;
-  };
-  std::optional<MessageBoxView> refusal;
-  WaitUntil([&] {
-    watchSecond();
-    return (refusal = WaitForMessageBox(second.id(), Millis{0})).has_value();
-  });
-  ASSERT_TRUE(refusal.has_value()) << "no message box from the second copy";
-  EXPECT_EQ(refusal->caption, kError);
-  EXPECT_EQ(refusal->text, kSecondCopyText);
-  EXPECT_EQ(refusal->buttons, std::vector<int>{IDOK});
-  EXPECT_EQ(IconName(refusal->icon), std::string(IconName(Icon::Error)));
-  ASSERT_TRUE(Answer(*refusal, IDOK));
-  WaitUntil([&] {
-    watchSecond();
-    return !second.Running();
-  });
-  const auto secondCode = second.WaitForExit(Millis{0});
-  ASSERT_TRUE(secondCode.has_value()) << "the second copy still runs";
-  EXPECT_EQ(*secondCode, 0u);
-  EXPECT_FALSE(secondWindowShown) << "the second copy showed a main window";
+  ASSERT_NO_FATAL_FAILURE(ExpectSecondCopyRefused(ExePath(), kMainCaption));
   EXPECT_TRUE(first.Running());
   EXPECT_TRUE(firstMain.AllEnabled());
   EXPECT_EQ(Describe(WaitForMessageBox(first.id(), Millis{0})), "no message box");

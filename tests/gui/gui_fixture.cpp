@@ -82,4 +82,31 @@ void ExpectBoxes(const Program& program, const std::vector<Box>& boxes) {
   }
 }
 
+void ExpectSecondCopyRefused(const std::string& exe, const std::string& mainCaption) {
+  Program second(exe);
+  bool secondWindowShown = false;
+  auto watchSecond = [&] {
+    if (FindTopLevel(second.id(), mainCaption)) secondWindowShown = true;
+  };
+  std::optional<MessageBoxView> refusal;
+  WaitUntil([&] {
+    watchSecond();
+    return (refusal = WaitForMessageBox(second.id(), Millis{0})).has_value();
+  });
+  ASSERT_TRUE(refusal.has_value()) << "no message box from the second copy";
+  EXPECT_EQ(refusal->caption, "Error");
+  EXPECT_EQ(refusal->text, "It cannot run plural programs on same time.");
+  EXPECT_EQ(refusal->buttons, std::vector<int>{IDOK});
+  EXPECT_EQ(IconName(refusal->icon), std::string(IconName(Icon::Error)));
+  ASSERT_TRUE(Answer(*refusal, IDOK));
+  WaitUntil([&] {
+    watchSecond();
+    return !second.Running();
+  });
+  const auto secondCode = second.WaitForExit(Millis{0});
+  ASSERT_TRUE(secondCode.has_value()) << "the second copy still runs";
+  EXPECT_EQ(*secondCode, 0u);
+  EXPECT_FALSE(secondWindowShown) << "the second copy showed a main window";
+}
+
 }  // namespace km4::gui

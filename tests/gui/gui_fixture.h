@@ -57,4 +57,10 @@ struct Box {
 // Waits for each box of program in turn, checks it, answers it.
 void ExpectBoxes(const Program& program, const std::vector<Box>& boxes);
 
+// --- a second copy of a setup tool
+// Starts exe while another copy runs and checks that it refuses: its error box,
+// answered, then its end with exit code 0, and never a window captioned
+// mainCaption of its own.
+void ExpectSecondCopyRefused(const std::string& exe, const std::string& mainCaption);
+
 }  // namespace km4::gui
