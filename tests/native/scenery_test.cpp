@@ -146,7 +146,7 @@ TEST_F(Fs2004Scenery, DeleteAsksAboutSharedAreasOnlyWhenListedInstalledAndUsed) 
     MemoryFileSystem fs(codePage_);
     testing::ScriptedMessageBoxes answers;
     testing::MemoryRegistry reg;
-    Platform p{fs, answers, reg, codePage_, Language::English};
+    Platform p{fs, answers, reg, codePage_, Language::English, userFolders};
     SceneryUnit tool(kFs2004Tool, p);
     std::vector<CfgSection> cfg = DefaultLibrary();
     if (c.listed) {
@@ -246,7 +246,7 @@ TEST_F(Fs2004Scenery, DoubleByteFolderEndingInByte5CIsNotTrimmed) {
   MemoryFileSystem fs(testing::TestCodePage(932));
   testing::ScriptedMessageBoxes answers;
   testing::MemoryRegistry reg;
-  Platform p{fs, answers, reg, testing::TestCodePage(932), Language::English};
+  Platform p{fs, answers, reg, testing::TestCodePage(932), Language::English, userFolders};
   SceneryUnit tool(kFs2004Tool, p);
   const std::string sim = "C:\\\x95\x5C";
   const std::string addon = "D:\\\x83\x5C\\";  // "ソ" and a real trailing backslash
