@@ -12,8 +12,10 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 std::optional<std::string> VirtualStorePath(std::string_view localAppData, std::string_view path,
                                             const CodePage& codePage) {
-  // Only local drives are virtualised; "\\server\share" and "C:relative" are not such paths.
-  if (path.size() < 3 || !IsAsciiLetter(path[0]) || path[1] != ':' || path[2] != '\\') return std::nullopt;
+  // Only local drives are virtualised; "\\server\share" and "C:relative" are not such
+  // paths. Windows takes "C:/" as "C:\" too.
+  if (path.size() < 3 || !IsAsciiLetter(path[0]) || path[1] != ':' || (path[2] != '\\' && path[2] != '/'))
+    return std::nullopt;
   std::string store(localAppData);
   TrimFolderPath(store, codePage);
   if (store.empty()) return std::nullopt;

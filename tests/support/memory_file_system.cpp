@@ -104,12 +104,12 @@ void MemoryFileSystem::CountAndMaybeFail(Op op, const std::string& path) {
   }
 }
 
-void MemoryFileSystem::DenyWritesIn(const std::string& folder) { deniedFolders_.push_back(Key(folder)); }
+void MemoryFileSystem::DenyWrites(const std::string& path) { denied_.push_back(Key(path)); }
 
 void MemoryFileSystem::CheckWriteAllowed(const std::string& path) const {
   const std::string key = Key(path);
-  for (const std::string& folder : deniedFolders_)
-    if (key.size() > folder.size() && key.compare(0, folder.size(), folder) == 0 && key[folder.size()] == '\\')
+  for (const std::string& denied : denied_)
+    if (key.compare(0, denied.size(), denied) == 0 && (key.size() == denied.size() || key[denied.size()] == '\\'))
       throw Denied(path);
 }
 
