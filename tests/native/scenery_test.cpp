@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "rights_message.h"
 #include "setup_fixture.h"
 
 namespace km4 {
@@ -16,6 +17,8 @@ using testing::CfgSection;
 using testing::DefaultLibrary;
 using testing::MemoryFileSystem;
 using testing::NewArea;
+using testing::RightsCaption;
+using testing::RightsMessage;
 using testing::ShownBox;
 using Op = MemoryFileSystem::Op;
 
@@ -429,21 +432,6 @@ TEST_F(Fs2004Scenery, ALongVirtualStoreFolderIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(files.Content(store + "\\scenery.HVS_BAK"), std::nullopt);
 }
 
-// The message of a write refused for want of rights, as the user reads it.
-std::string RightsMessage(Language language, const std::string& folder) {
-  if (language == Language::English)
-    return "This program may not write in the folder\n" + folder +
-           "\n(access is denied).\nTo let it write there, do one of these, then run the command again:\n"
-           "- run this program as administrator (right-click it, \"Run as administrator\");\n"
-           "- give your Windows user account write access to that folder;\n"
-           "- install the simulator outside the \"Program Files\" folder.\nThe process will be stopped.";
-  return "このプログラムには次のフォルダに書き込む権限がありません（アクセスが拒否されました）。\n" + folder +
-         "\n次のいずれかを行ってから、もう一度実行して下さい。\n"
-         "・このプログラムを管理者として実行する（右クリックして「管理者として実行」）\n"
-         "・Windows のユーザーアカウントに、このフォルダへの書き込み権限を与える\n"
-         "・シミュレータを \"Program Files\" フォルダ以外にインストールする\n処理を中止します。";
-}
-
 TEST_F(Fs2004Scenery, ACommandRefusedForWantOfRightsNamesTheFolderAndWhatToDo) {
   const std::string sim = "C:\\Program Files\\Microsoft Games\\Flight Simulator 9";
   std::vector<CfgSection> listed = DefaultLibrary();
@@ -453,13 +441,12 @@ TEST_F(Fs2004Scenery, ACommandRefusedForWantOfRightsNamesTheFolderAndWhatToDo) {
     const char* name;
     bool registering;
     Language language;
-    std::string caption;
   };
   const Case cases[] = {
-      {"register", true, Language::English, "Error"},
-      {"register, Japanese", true, Language::Japanese, "中止"},
-      {"delete", false, Language::English, "Error"},
-      {"delete, Japanese", false, Language::Japanese, "中止"},
+      {"register", true, Language::English},
+      {"register, Japanese", true, Language::Japanese},
+      {"delete", false, Language::English},
+      {"delete, Japanese", false, Language::Japanese},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -473,7 +460,7 @@ TEST_F(Fs2004Scenery, ACommandRefusedForWantOfRightsNamesTheFolderAndWhatToDo) {
     fs.DenyWrites(sim);
     const FolderInputs inputs{sim, "D:\\Addon"};
     EXPECT_FALSE(c.registering ? tool.ScnAdd(inputs) : tool.ScnDel(inputs));
-    EXPECT_EQ(answers.shown, (std::vector<ShownBox>{{RightsMessage(c.language, sim), c.caption, kMbIconError}}));
+    EXPECT_EQ(answers.shown, (std::vector<ShownBox>{{RightsMessage(c.language, sim), RightsCaption(c.language), kMbIconError}}));
     EXPECT_EQ(fs.Content(sim + "\\scenery.cfg"), original);
     EXPECT_EQ(fs.Content(sim + "\\scenery.HVS_BAK"), std::nullopt);
   }
