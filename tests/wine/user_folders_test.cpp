@@ -24,7 +24,9 @@ TEST(Win32UserFolders, LocalAppDataIsTheUsersExistingLocalFolder) {
   // The same folder the system gives every program in its environment.
   char fromEnvironment[MAX_PATH] = {};
   const DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", fromEnvironment, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) EXPECT_EQ(lstrcmpiA(local->c_str(), fromEnvironment), 0) << *local;
+  if (length > 0 && length < MAX_PATH) {
+    EXPECT_EQ(lstrcmpiA(local->c_str(), fromEnvironment), 0) << *local;
+  }
   // A local drive path, so a VirtualStore folder can be formed under it.
   const std::optional<std::string> store =
       VirtualStorePath(*local, "C:\\Program Files\\FS9", testing::TestCodePage(1252));
