@@ -7,6 +7,12 @@ bool FileExists(FileSystem& files, const std::string& path) {
   return attributes && (*attributes & kAttrDirectory) == 0;
 }
 
+bool RefusedForWantOfRights(FileSystem& files, const FileError& error) {
+  if (!error.accessDenied()) return false;
+  const std::optional<std::uint32_t> attributes = files.Attributes(error.path());
+  return !attributes || (*attributes & (kAttrReadOnly | kAttrDirectory)) == 0;
+}
+
 bool IsKnownLeadByte(int codePage, unsigned char byte) {
   switch (codePage) {
     case 932:  // Shift-JIS

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace km4 {
 
@@ -20,16 +21,23 @@ inline constexpr std::uint32_t kAttrArchive = 0x20;
 inline constexpr std::uint32_t kAttrNormal = 0x80;
 
 // A file operation that failed: the file (ANSI bytes) and the system's reason (UTF-8).
+// accessDenied: the system refused for want of rights (ERROR_ACCESS_DENIED), which
+// the user can mend, unlike a full disk or a file another program holds.
 class FileError : public std::runtime_error {
  public:
-  FileError(std::string path, std::string reason)
-      : std::runtime_error(reason), path_(std::move(path)), reason_(std::move(reason)) {}
+  FileError(std::string path, std::string reason, bool accessDenied = false)
+      : std::runtime_error(reason),
+        path_(std::move(path)),
+        reason_(std::move(reason)),
+        accessDenied_(accessDenied) {}
   const std::string& path() const { return path_; }
   const std::string& reason() const { return reason_; }
+  bool accessDenied() const { return accessDenied_; }
 
  private:
   std::string path_;
   std::string reason_;
+  bool accessDenied_;
 };
 
 // Paths are ANSI byte strings with backslash separators, as the Windows ANSI API takes them.
@@ -59,8 +67,21 @@ class FileSystem {
                                                   const std::string& toFolder) = 0;
 };
 
+// The folders the system keeps for the user who runs the program.
+class UserFolders {
+ public:
+  virtual ~UserFolders() = default;
+  // The user's local application data folder (ANSI bytes), under which the system
+  // keeps the VirtualStore; nullopt when the system names none.
+  virtual std::optional<std::string> LocalAppData() = 0;
+};
+
 // A file, not a folder, exists at path.
 bool FileExists(FileSystem& files, const std::string& path);
+
+// True when error is an access denied that rights would mend: a read-only file or a
+// folder in the way of the file is refused with the same code, but is no such case.
+bool RefusedForWantOfRights(FileSystem& files, const FileError& error);
 
 // Message box flags and answers, with the values of the Windows API.
 inline constexpr unsigned kMbOk = 0x0;

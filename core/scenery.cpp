@@ -4,6 +4,7 @@
 
 #include "folder_path.h"
 #include "registry_lookups.h"
+#include "virtual_store.h"
 
 namespace km4 {
 
@@ -35,7 +36,7 @@ bool HasBglFiles(FileSystem& files, const std::string& folder) {
 // The folders one command works from, checked to fit the ANSI API's paths.
 struct SceneryUnit::Folders {
   std::string simulator;     // the folder box's text, trailing backslashes removed
-  std::string sceneryCfg;    // the simulator's scenery.cfg
+  std::string sceneryCfg;    // the scenery.cfg the simulator reads (SceneryCfgFolder)
   std::string addon;         // AddonPath as kept by the main window
   std::string addonTrimmed;  // AddonPath without any trailing backslash
   bool addonInSimulator = false;
@@ -45,7 +46,8 @@ std::optional<SceneryUnit::Folders> SceneryUnit::Prepare(const FolderInputs& inp
   const CodePage& codePage = platform_.codePage;
   Folders f;
   f.simulator = CopyFolderPath(inputs.simulatorFolder, codePage);
-  f.sceneryCfg = Join(f.simulator, kSceneryCfg);
+  const std::string cfgFolder = SceneryCfgFolder(platform_.files, platform_.userFolders, codePage, f.simulator);
+  f.sceneryCfg = Join(cfgFolder, kSceneryCfg);
   f.addon = inputs.addonPath;
   f.addonTrimmed = inputs.addonPath;
   TrimFolderPath(f.addonTrimmed, codePage);
@@ -56,6 +58,8 @@ std::optional<SceneryUnit::Folders> SceneryUnit::Prepare(const FolderInputs& inp
   const std::string* tooLong = nullptr;
   if (f.simulator.size() + 1 + kLongestNameBeside > kMaxPathLength)
     tooLong = &inputs.simulatorFolder;
+  else if (cfgFolder.size() + 1 + kLongestNameBeside > kMaxPathLength)
+    tooLong = &cfgFolder;
   else if (f.addonTrimmed.size() + 1 + longestRow + kSceneryFolder.size() + kBglPattern.size() > kMaxPathLength)
     tooLong = &inputs.addonPath;
   if (tooLong) {
@@ -158,16 +162,21 @@ bool SceneryUnit::ScnDel(const FolderInputs& inputs) {
 }
 
 bool SceneryUnit::CopyNewSceneryCfg(const FolderInputs& inputs) {
-  std::string simulator = CopyFolderPath(inputs.simulatorFolder, platform_.codePage);
-  std::string from = Join(simulator, kSceneryCfg);
-  std::string to = Join(simulator, kNewSceneryCfg);
+  const CodePage& codePage = platform_.codePage;
+  std::string simulator = CopyFolderPath(inputs.simulatorFolder, codePage);
+  std::string folder = SceneryCfgFolder(platform_.files, platform_.userFolders, codePage, simulator);
+  std::string from = Join(folder, kSceneryCfg);
+  std::string to = Join(folder, kNewSceneryCfg);
   if (!FileExists(platform_.files, from)) return true;
   try {
     platform_.files.Copy(from, to);
   } catch (const FileError& error) {
-    const CodePage& codePage = platform_.codePage;
-    ShowMessage(platform_.boxes, platform_.language, texts::kCopyFailed,
-                {codePage.ToUtf8(from), codePage.ToUtf8(to), error.reason()});
+    if (RefusedForWantOfRights(platform_.files, error))
+      ShowMessage(platform_.boxes, platform_.language, texts::kCopyAccessDenied,
+                  {codePage.ToUtf8(to), codePage.ToUtf8(folder)});
+    else
+      ShowMessage(platform_.boxes, platform_.language, texts::kCopyFailed,
+                  {codePage.ToUtf8(from), codePage.ToUtf8(to), error.reason()});
     return false;
   }
   return true;

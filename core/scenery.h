@@ -20,6 +20,7 @@ struct Platform {
   Registry& registry;
   const CodePage& codePage;
   Language language;
+  UserFolders& userFolders;
   StoreContext Store() const { return {files, boxes, codePage, language}; }
 };
 
@@ -36,6 +37,8 @@ class SceneryUnit {
  public:
   SceneryUnit(const ToolProfile& profile, Platform& platform);
 
+  // Both commands work on the scenery.cfg that the simulator reads (SceneryCfgFolder):
+  // the backup and the save's temporary file go beside it.
   // Brings scenery.cfg in line with what is installed: appends the unlisted installed
   // areas, deletes the listed ones that are no longer installed. False: stopped, after
   // its message.
@@ -45,6 +48,9 @@ class SceneryUnit {
   bool ScnDel(const FolderInputs& folders);
   // Copies scenery.cfg to NewScenery.CFG beside it, which FS2004 would otherwise put
   // back in its place at its next start. False: the copy failed, after its message.
+  // Like the two commands it works on the scenery.cfg the simulator reads: the
+  // VirtualStore copy when there is one, because FS2004 renames NewScenery.CFG
+  // through the VirtualStore too.
   bool CopyNewSceneryCfg(const FolderInputs& folders);
 
   const ToolProfile& profile() const { return profile_; }

@@ -31,6 +31,19 @@ bool Report(StoreContext& context, const StoreFailure& failure) {
   return false;
 }
 
+// The failure of a write: for want of rights, the folder and what the user can do;
+// otherwise message with the file and the system's reason.
+StoreFailure WriteFailure(StoreContext& context, const FileError& error, bool forWantOfRights,
+                          const Message& message, const std::string& file) {
+  if (forWantOfRights) {
+    const std::string& failed = error.path();
+    const std::size_t slash = FindLastBackslash(failed, context.codePage);
+    const std::string folder = slash == std::string::npos ? failed : failed.substr(0, slash);
+    return {&texts::kWriteAccessDenied, {context.codePage.ToUtf8(folder)}};
+  }
+  return {&message, {context.codePage.ToUtf8(file), error.reason()}};
+}
+
 IniDocument LoadDocument(StoreContext& context, const std::string& path) {
   IniDocument document = [&] {
     try {
@@ -50,7 +63,8 @@ void SaveDocument(StoreContext& context, const IniDocument& document) {
     document.Save(context.files);
   } catch (const FileError& error) {
     // The file that failed: the save's temporary file when that could not be made.
-    throw StoreFailure{&texts::kSaveFailed, {context.codePage.ToUtf8(error.path()), error.reason()}};
+    throw WriteFailure(context, error, RefusedForWantOfRights(context.files, error), texts::kSaveFailed,
+                       error.path());
   }
 }
 
@@ -289,8 +303,9 @@ bool ConfirmAndBackup(StoreContext& context, const std::string& path) {
     try {
       context.files.SetAttributes(path, kAttrArchive);
     } catch (const FileError& error) {
+      // Attributes can be changed on a read-only file: a refusal is always for want of rights.
       return Report(context,
-                    {&texts::kAttributesFailed, {context.codePage.ToUtf8(path), error.reason()}});
+                    WriteFailure(context, error, error.accessDenied(), texts::kAttributesFailed, path));
     }
   }
   // If this copy fails, the read-only attribute may already be gone with the
@@ -299,8 +314,8 @@ bool ConfirmAndBackup(StoreContext& context, const std::string& path) {
   try {
     context.files.Copy(path, backup);
   } catch (const FileError& error) {
-    return Report(context,
-                  {&texts::kBackupFailed, {context.codePage.ToUtf8(backup), error.reason()}});
+    return Report(context, WriteFailure(context, error, RefusedForWantOfRights(context.files, error),
+                                        texts::kBackupFailed, backup));
   }
   return true;
 }

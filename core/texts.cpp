@@ -124,6 +124,34 @@ const Message kCopyFailed{
      "\"%s\" を \"%s\" にコピーできませんでした。\n%s\nシーナリーライブラリは変更されましたが、"
      "FS2004 の次回起動時に \"NewScenery.CFG\" から元の内容に戻される可能性があります。"},
     kError, kMbIconError};
+// Refused for want of rights: usually the simulator under Program Files, which only
+// an administrator may change. The folder and what the user can do about it.
+#define KM4_REMEDIES_EN                                                              \
+  "To let it write there, do one of these, then run the command again:\n"           \
+  "- run this program as administrator (right-click it, \"Run as administrator\");\n" \
+  "- give your Windows user account write access to that folder;\n"                  \
+  "- install the simulator outside the \"Program Files\" folder."
+#define KM4_REMEDIES_JA                                                              \
+  "次のいずれかを行ってから、もう一度実行して下さい。\n"                            \
+  "・このプログラムを管理者として実行する（右クリックして「管理者として実行」）\n"  \
+  "・Windows のユーザーアカウントに、このフォルダへの書き込み権限を与える\n"        \
+  "・シミュレータを \"Program Files\" フォルダ以外にインストールする"
+const Message kWriteAccessDenied{
+    {"This program may not write in the folder\n%s\n(access is denied).\n" KM4_REMEDIES_EN
+     "\nThe process will be stopped.",
+     "このプログラムには次のフォルダに書き込む権限がありません（アクセスが拒否されました）。\n%s\n" KM4_REMEDIES_JA
+     "\n処理を中止します。"},
+    kStop, kMbIconError};
+const Message kCopyAccessDenied{
+    {"\"%s\" could not be written: this program may not write in the folder\n%s\n(access is denied).\n"
+     "The scenery library was changed, but FS2004 may put the old one back from \"NewScenery.CFG\" at "
+     "its next start.\n" KM4_REMEDIES_EN,
+     "\"%s\" に書き込めませんでした。このプログラムには次のフォルダに書き込む権限がありません"
+     "（アクセスが拒否されました）。\n%s\nシーナリーライブラリは変更されましたが、FS2004 の次回起動時に "
+     "\"NewScenery.CFG\" から元の内容に戻される可能性があります。\n" KM4_REMEDIES_JA},
+    kError, kMbIconError};
+#undef KM4_REMEDIES_EN
+#undef KM4_REMEDIES_JA
 const Message kAfdAddQuestion{
     {"May I register the AFCAD file?", "ファシリティ・データの登録を行ってもよろしいですか？"}, kQuestion, kAsk};
 const Message kAfdAddNoneChosen{
@@ -178,11 +206,12 @@ const Text kFolderPickerPromptFs2002{"Please set up an installation place of FS2
                                      "FS2002のインストール先フォルダを選択して下さい。"};
 
 namespace {
-constexpr std::array<const Message*, 34> kAll{
+constexpr std::array<const Message*, 36> kAll{
     &kReadOnlyQuestion, &kSceneryCfgMissing, &kNothingToRegister, &kKeepAfcad2Question,
     &kKeepOrvaneQuestion, &kAddonMissing, &kCloseWhileBusy, &kSecondCopy, &kRegisterQuestion,
     &kRegisterDone, &kDeleteQuestion, &kDeleteDone, &kLoadFailed, &kSaveFailed, &kBadLayer,
     &kDamagedFile, &kBackupFailed, &kAttributesFailed, &kNoFreeAreaNumber, &kPathTooLong, &kCopyFailed,
+    &kWriteAccessDenied, &kCopyAccessDenied,
     &kAfdAddQuestion, &kAfdAddNoneChosen, &kAfdAddFileMissing, &kAfdAddCopyFailed, &kAfdAddStartFailed,
     &kAfdAddDone, &kAfdResQuestion, &kAfdResNoneChosen, &kAfdResFileMissing, &kAfdResCopyFailed,
     &kAfdResStartFailed, &kAfdResDone, &kFacMergeStillRunning};

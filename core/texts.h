@@ -66,6 +66,9 @@ extern const Message kAttributesFailed;      // %s: file, %s: system reason
 extern const Message kNoFreeAreaNumber;      // %s: titles not added, one a line
 extern const Message kPathTooLong;           // %s: the folder that does not fit
 extern const Message kCopyFailed;            // %s: source, %s: target, %s: system reason
+// Writes refused for want of rights, with what the user can do.
+extern const Message kWriteAccessDenied;     // %s: the folder
+extern const Message kCopyAccessDenied;      // %s: NewScenery.CFG, %s: the folder
 // The facility data commands: registration (AfdAdd) and restore (AfdRes).
 extern const Message kAfdAddQuestion;
 extern const Message kAfdAddNoneChosen;

@@ -16,7 +16,7 @@ namespace km4 {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-  throw FileError(path, std::strerror(error));
+  throw FileError(path, std::strerror(error), error == EACCES || error == EPERM);
 }
 
 bool Writable(const struct stat& info) { return (info.st_mode & S_IWUSR) != 0; }

@@ -10,6 +10,7 @@
 #include "win32_program_starter.h"
 #include "win32_registry.h"
 #include "win32_tool.h"
+#include "win32_user_folders.h"
 
 namespace km4 {
 
@@ -21,7 +22,8 @@ int RunSetupToolOnWindows(HINSTANCE instance, const MainWindowFactory& createMai
   Win32MessageBoxes boxes;
   Win32Registry registry;
   Win32CodePage codePage = Win32CodePage::System();
-  Platform platform{files, boxes, registry, codePage, kBuiltLanguage};
+  Win32UserFolders userFolders;
+  Platform platform{files, boxes, registry, codePage, kBuiltLanguage, userFolders};
   try {
     Win32Application application(instance, boxes);
     Win32ProgramFolder programFolder;

@@ -29,9 +29,7 @@ class Handle {
   HANDLE handle_;
 };
 
-[[noreturn]] void Fail(const std::string& path, DWORD error) {
-  throw FileError(path, SystemMessage(error));
-}
+[[noreturn]] void Fail(const std::string& path, DWORD error) { throw SystemFileError(path, error); }
 
 // Writes all bytes and flushes them; the error code of the first step that fails.
 DWORD WriteAllAndFlush(HANDLE file, std::string_view bytes) {
@@ -48,6 +46,10 @@ DWORD WriteAllAndFlush(HANDLE file, std::string_view bytes) {
 }
 
 }  // namespace
+
+FileError SystemFileError(const std::string& path, unsigned long error) {
+  return FileError(path, SystemMessage(error), error == ERROR_ACCESS_DENIED);
+}
 
 std::string ReplacementName(const std::string& path) {
   return path.substr(0, path.size() >= 4 ? path.size() - 4 : 0) + ".HVS_TMP";

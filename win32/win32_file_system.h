@@ -18,6 +18,9 @@ class Win32FileSystem : public FileSystem {
                                           const std::string& toFolder) override;
 };
 
+// The FileError of a failed call on path, from its system error code (GetLastError).
+FileError SystemFileError(const std::string& path, unsigned long error);
+
 // The file that ReplaceAll writes before it takes the target's place: the path
 // less its last four characters, then ".HVS_TMP".
 std::string ReplacementName(const std::string& path);

@@ -169,6 +169,13 @@ HFONT CreateFontOf(const forms::FontDescription& font) {
                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
+// The program's own icon (its icon resource 1), or the system's application icon
+// in a program without one, such as a test.
+HICON ProgramIcon(HINSTANCE instance) {
+  if (HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(1))) return icon;
+  return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+}
+
 void Subclass(HWND window, WNDPROC procedure) {
   LONG_PTR original = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
   SetWindowLongPtrW(window, GWLP_USERDATA, original);
@@ -373,7 +380,7 @@ void Win32Form::RegisterClassOnce() {
   windowClass.lpfnWndProc = &Win32Form::Proc;
   windowClass.hInstance = application_.instance();
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  windowClass.hIcon = ProgramIcon(application_.instance());
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = className.c_str();
   if (!RegisterClassExW(&windowClass)) throw LastError("RegisterClassEx");
@@ -568,7 +575,7 @@ Win32Application::Win32Application(HINSTANCE instance, MessageBoxes& boxes)
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &ApplicationProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  windowClass.hIcon = ProgramIcon(instance);
   windowClass.lpszClassName = kApplicationClass;
   if (!RegisterClassExW(&windowClass)) throw LastError("RegisterClassEx");
   // The application window is never seen itself: no size, only its task-bar entry.

@@ -12,6 +12,7 @@
 
 #include "facility_data.h"
 #include "memory_file_system.h"
+#include "fixed_user_folders.h"
 #include "memory_registry.h"
 #include "recording_starter.h"
 #include "scripted_message_boxes.h"
@@ -61,7 +62,7 @@ struct Rig {
                std::string toolFolder = "C:\\KM4")
       : codePage(testing::TestCodePage(codePageNumber)),
         files(codePage),
-        platform{files, boxes, registry, codePage, language},
+        platform{files, boxes, registry, codePage, language, userFolders},
         dialog(log),
         starter(log),
         unit(platform, starter,
@@ -82,6 +83,7 @@ struct Rig {
   MemoryFileSystem files;
   testing::ScriptedMessageBoxes boxes;
   testing::MemoryRegistry registry;
+  testing::FixedUserFolders userFolders;
   Platform platform;
   std::vector<std::string> log;
   ScriptedAirportDialog dialog;

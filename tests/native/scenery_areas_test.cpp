@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "memory_file_system.h"
 #include "memory_store.h"
+#include "rights_message.h"
 #include "scripted_message_boxes.h"
 #include "test_code_page.h"
 
@@ -538,6 +540,54 @@ TEST_F(AreasTest, LoadSaveAndLayerFailuresShowTheirReasonAndReturnFalse) {
 
     EXPECT_EQ(store.files.Content(kCfg), c.file);
     EXPECT_EQ(store.boxes.shown, (std::vector<ShownBox>{{c.text, "Error", kMbIconError}}));
+  }
+}
+
+TEST_F(AreasTest, WritesRefusedForWantOfRightsNameTheFolderAndWhatToDo) {
+  const std::string listed = kGeneral + Area("Area.001", "Addon\\A", "1");
+  struct Case {
+    const char* name;
+    Language language;
+    std::uint32_t attributes;
+    std::function<void(MemoryFileSystem&)> arrange;
+    std::function<bool(StoreContext&, S_DATA&)> run;
+    std::vector<int> answers;
+    std::string last;  // the last box's text; the rights message when empty
+  };
+  const auto append = [](StoreContext& c, S_DATA& r) { return AppendAreas(c, r); };
+  const auto remove = [](StoreContext& c, S_DATA& r) { return RemoveAreas(c, r, false); };
+  const auto protect = [](StoreContext& c, S_DATA& r) { return RemoveAreas(c, r, true); };
+  const auto denyFolder = [](MemoryFileSystem& f) { f.DenyWrites("C:\\FS9"); };
+  const Case cases[] = {
+      {"append: the save", Language::English, kAttrArchive, denyFolder, append, {}, ""},
+      {"remove: the save", Language::Japanese, kAttrArchive, denyFolder, remove, {}, ""},
+      {"the backup", Language::English, kAttrArchive, denyFolder, protect, {}, ""},
+      {"the backup alone refused", Language::Japanese, kAttrArchive,
+       [](MemoryFileSystem& f) { f.DenyWrites("C:\\FS9\\scenery.HVS_BAK"); }, protect, {}, ""},
+      {"the read-only attribute, after Yes", Language::English, kAttrReadOnly, denyFolder, protect, {kIdYes}, ""},
+      {"an old read-only backup: no matter of rights", Language::English, kAttrArchive,
+       [](MemoryFileSystem& f) { f.AddFile("C:\\FS9\\scenery.HVS_BAK", "old", kAttrReadOnly); }, protect, {},
+       "The backup \"C:\\FS9\\scenery.HVS_BAK\" could not be made.\nAccess is denied.\nThe process will be "
+       "stopped."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store store(codePage_, c.language);
+    store.files.AddFile(kCfg, listed, c.attributes);
+    c.arrange(store.files);
+    store.boxes.answers.assign(c.answers.begin(), c.answers.end());
+    std::vector<A_DATA> request = {Selected("B", "Addon\\B"), Selected("A", "Addon\\A")};
+    request[1].remove = true;
+    S_DATA data{kCfg, request};
+
+    EXPECT_FALSE(c.run(store.context, data));
+
+    EXPECT_EQ(store.files.Content(kCfg), listed);
+    ASSERT_EQ(store.boxes.shown.size(), c.answers.size() + 1);
+    const ShownBox& last = store.boxes.shown.back();
+    EXPECT_EQ(last.text, c.last.empty() ? testing::RightsMessage(c.language, "C:\\FS9") : c.last);
+    EXPECT_EQ(last.caption, testing::RightsCaption(c.language));
+    EXPECT_EQ(last.flags, kMbIconError);
   }
 }
 

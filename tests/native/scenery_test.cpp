@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rights_message.h"
 #include "setup_fixture.h"
 
 namespace km4 {
@@ -11,6 +17,8 @@ using testing::CfgSection;
 using testing::DefaultLibrary;
 using testing::MemoryFileSystem;
 using testing::NewArea;
+using testing::RightsCaption;
+using testing::RightsMessage;
 using testing::ShownBox;
 using Op = MemoryFileSystem::Op;
 
@@ -146,7 +154,7 @@ TEST_F(Fs2004Scenery, DeleteAsksAboutSharedAreasOnlyWhenListedInstalledAndUsed) 
     MemoryFileSystem fs(codePage_);
     testing::ScriptedMessageBoxes answers;
     testing::MemoryRegistry reg;
-    Platform p{fs, answers, reg, codePage_, Language::English};
+    Platform p{fs, answers, reg, codePage_, Language::English, userFolders};
     SceneryUnit tool(kFs2004Tool, p);
     std::vector<CfgSection> cfg = DefaultLibrary();
     if (c.listed) {
@@ -246,7 +254,7 @@ TEST_F(Fs2004Scenery, DoubleByteFolderEndingInByte5CIsNotTrimmed) {
   MemoryFileSystem fs(testing::TestCodePage(932));
   testing::ScriptedMessageBoxes answers;
   testing::MemoryRegistry reg;
-  Platform p{fs, answers, reg, testing::TestCodePage(932), Language::English};
+  Platform p{fs, answers, reg, testing::TestCodePage(932), Language::English, userFolders};
   SceneryUnit tool(kFs2004Tool, p);
   const std::string sim = "C:\\\x95\x5C";
   const std::string addon = "D:\\\x83\x5C\\";  // "ソ" and a real trailing backslash
@@ -336,6 +344,159 @@ TEST_F(Fs2004Scenery, FailedCopyToNewSceneryCfgIsReported) {
   boxes.shown.clear();
   EXPECT_TRUE(unit.CopyNewSceneryCfg({"C:\\Other", "D:\\Addon"}));
   EXPECT_TRUE(boxes.shown.empty());
+}
+
+// --- the scenery.cfg the simulator reads, and writes refused for want of rights
+
+// Every file that is not under the add-on folder, with its bytes.
+std::map<std::string, std::string> SimulatorFiles(const MemoryFileSystem& fs) {
+  std::map<std::string, std::string> out;
+  for (const std::string& path : fs.Files())
+    if (path.rfind("D:\\", 0) != 0) out[path] = *fs.Content(path);
+  return out;
+}
+
+TEST_F(Fs2004Scenery, TheCommandsWorkOnTheScenerycfgTheSimulatorReads) {
+  const std::string sim = "C:\\Program Files\\Microsoft Games\\Flight Simulator 9";
+  const std::string store =
+      "C:\\Users\\Player\\AppData\\Local\\VirtualStore\\Program Files\\Microsoft Games\\Flight Simulator 9";
+  const std::string real = CfgBytes(DefaultLibrary());
+  std::vector<CfgSection> copied = DefaultLibrary();
+  copied.push_back(Area(6, "My Airport", "Addon Scenery\\Mine", 6));  // added by the simulator, virtualised
+  const std::string copy = CfgBytes(copied);
+  struct Case {
+    const char* name;
+    bool storeCopy;
+    std::optional<std::string> localAppData;
+    bool simulatorWritable;  // Program Files as for an administrator
+    std::string worked;      // the folder whose scenery.cfg the commands change
+  };
+  const Case cases[] = {
+      {"a VirtualStore copy, Program Files not writable", true, "C:\\Users\\Player\\AppData\\Local", false, store},
+      {"no VirtualStore copy", false, "C:\\Users\\Player\\AppData\\Local", true, sim},
+      {"no local application data folder", true, std::nullopt, true, sim},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs(codePage_);
+    testing::ScriptedMessageBoxes answers;
+    testing::MemoryRegistry reg;
+    testing::FixedUserFolders user;
+    user.localAppData = c.localAppData;
+    Platform p{fs, answers, reg, codePage_, Language::English, user};
+    SceneryUnit tool(kFs2004Tool, p);
+    fs.AddFile(sim + "\\scenery.cfg", real);
+    if (c.storeCopy) fs.AddFile(store + "\\scenery.cfg", copy);
+    else fs.AddFolder(store);
+    if (!c.simulatorWritable) fs.DenyWrites(sim);
+    for (int row = 0; row < 9; ++row) fs.AddFile("D:\\Addon\\" + Folder(row) + "\\Scenery\\a.bgl", "BGL");
+    const std::map<std::string, std::string> before = SimulatorFiles(fs);
+    const std::string worked = c.worked + "\\scenery.cfg";
+    const std::string original = *fs.Content(worked);
+
+    const FolderInputs inputs{sim + "\\", "D:\\Addon"};
+    ASSERT_TRUE(tool.ScnAdd(inputs));
+    ASSERT_TRUE(tool.CopyNewSceneryCfg(inputs));
+    EXPECT_TRUE(answers.shown.empty());
+    const std::string registered = *fs.Content(worked);
+    EXPECT_NE(registered.find("Local=D:\\Addon\\" + Folder(8) + "\r\n"), std::string::npos) << registered;
+    EXPECT_EQ(tool.request().path, worked);
+    // Only the worked-on folder gains files: its backup and NewScenery.CFG.
+    std::map<std::string, std::string> expected = before;
+    expected[worked] = registered;
+    expected[c.worked + "\\scenery.HVS_BAK"] = original;
+    expected[c.worked + "\\NewScenery.CFG"] = registered;
+    EXPECT_EQ(SimulatorFiles(fs), expected);
+
+    answers.answers = {kIdNo};  // the AFCAD2 area is not kept
+    ASSERT_TRUE(tool.ScnDel(inputs));
+    EXPECT_EQ(fs.Content(worked), original);
+    expected[worked] = original;
+    expected[c.worked + "\\scenery.HVS_BAK"] = registered;
+    EXPECT_EQ(SimulatorFiles(fs), expected);
+  }
+}
+
+TEST_F(Fs2004Scenery, ALongVirtualStoreFolderIsRefusedBeforeAnythingIsWritten) {
+  userFolders.localAppData = "C:\\" + std::string(220, 'u');
+  const std::string store = *userFolders.localAppData + "\\VirtualStore\\Program Files\\FS9";
+  const std::string copy = CfgBytes(DefaultLibrary());
+  files.AddFile("C:\\Program Files\\FS9\\scenery.cfg", copy);
+  files.AddFile(store + "\\scenery.cfg", copy);
+  InstallAll();
+  EXPECT_FALSE(unit.ScnAdd({"C:\\Program Files\\FS9", "D:\\Addon"}));
+  EXPECT_EQ(boxes.shown, (std::vector<ShownBox>{{"The folder is too long for a Windows path:\n" + store +
+                                                     "\nThe process will be stopped.",
+                                                 "Error", kMbIconError}}));
+  EXPECT_EQ(files.Content(store + "\\scenery.cfg"), copy);
+  EXPECT_EQ(files.Content(store + "\\scenery.HVS_BAK"), std::nullopt);
+}
+
+TEST_F(Fs2004Scenery, ACommandRefusedForWantOfRightsNamesTheFolderAndWhatToDo) {
+  const std::string sim = "C:\\Program Files\\Microsoft Games\\Flight Simulator 9";
+  std::vector<CfgSection> listed = DefaultLibrary();
+  listed.push_back(Area(6, Title(2), "D:\\Addon\\" + Folder(2), 6));
+  const std::string original = CfgBytes(listed);
+  struct Case {
+    const char* name;
+    bool registering;
+    Language language;
+  };
+  const Case cases[] = {
+      {"register", true, Language::English},
+      {"register, Japanese", true, Language::Japanese},
+      {"delete", false, Language::English},
+      {"delete, Japanese", false, Language::Japanese},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs(codePage_);
+    testing::ScriptedMessageBoxes answers;
+    testing::MemoryRegistry reg;
+    Platform p{fs, answers, reg, codePage_, c.language, userFolders};
+    SceneryUnit tool(kFs2004Tool, p);
+    fs.AddFile(sim + "\\scenery.cfg", original);
+    fs.AddFile("D:\\Addon\\" + Folder(3) + "\\Scenery\\a.bgl", "BGL");
+    fs.DenyWrites(sim);
+    const FolderInputs inputs{sim, "D:\\Addon"};
+    EXPECT_FALSE(c.registering ? tool.ScnAdd(inputs) : tool.ScnDel(inputs));
+    EXPECT_EQ(answers.shown, (std::vector<ShownBox>{{RightsMessage(c.language, sim), RightsCaption(c.language), kMbIconError}}));
+    EXPECT_EQ(fs.Content(sim + "\\scenery.cfg"), original);
+    EXPECT_EQ(fs.Content(sim + "\\scenery.HVS_BAK"), std::nullopt);
+  }
+}
+
+TEST_F(Fs2004Scenery, ACopyToNewSceneryCfgRefusedForWantOfRightsSaysWhatToDo) {
+  files.AddFile("C:\\Sim\\scenery.cfg", CfgBytes(DefaultLibrary()));
+  files.AddFile("C:\\Sim\\NewScenery.CFG", "stale");
+  files.DenyWrites("C:\\Sim\\NewScenery.CFG");
+  EXPECT_FALSE(unit.CopyNewSceneryCfg(folders));
+  EXPECT_EQ(boxes.shown,
+            (std::vector<ShownBox>{
+                {"\"C:\\Sim\\NewScenery.CFG\" could not be written: this program may not write in the folder\n"
+                 "C:\\Sim\n(access is denied).\nThe scenery library was changed, but FS2004 may put the old one "
+                 "back from \"NewScenery.CFG\" at its next start.\n"
+                 "To let it write there, do one of these, then run the command again:\n"
+                 "- run this program as administrator (right-click it, \"Run as administrator\");\n"
+                 "- give your Windows user account write access to that folder;\n"
+                 "- install the simulator outside the \"Program Files\" folder.",
+                 "Error", kMbIconError}}));
+  EXPECT_EQ(files.Content("C:\\Sim\\NewScenery.CFG"), "stale");
+
+  // A read-only NewScenery.CFG is refused with the same code, but rights would not
+  // mend it: the general message with the system's reason.
+  MemoryFileSystem fs(codePage_);
+  testing::ScriptedMessageBoxes answers;
+  Platform p{fs, answers, registry, codePage_, Language::English, userFolders};
+  SceneryUnit tool(kFs2004Tool, p);
+  fs.AddFile("C:\\Sim\\scenery.cfg", CfgBytes(DefaultLibrary()));
+  fs.AddFile("C:\\Sim\\NewScenery.CFG", "stale", kAttrReadOnly);
+  EXPECT_FALSE(tool.CopyNewSceneryCfg(folders));
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_EQ(answers.shown[0].text,
+            "\"C:\\Sim\\scenery.cfg\" could not be copied to \"C:\\Sim\\NewScenery.CFG\".\nAccess is denied.\n"
+            "The scenery library was changed, but FS2004 may put the old one back from \"NewScenery.CFG\" at "
+            "its next start.");
 }
 
 class Fs2002Scenery : public testing::SetupFixture {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "memory_file_system.h"
+#include "fixed_user_folders.h"
 #include "memory_registry.h"
 #include "scenery.h"
 #include "scripted_message_boxes.h"
@@ -50,7 +51,7 @@ class SetupFixture : public ::testing::Test {
   explicit SetupFixture(const ToolProfile& profile = kFs2004Tool, int codePage = 1252)
       : codePage_(TestCodePage(codePage)),
         files(codePage_),
-        platform{files, boxes, registry, codePage_, Language::English},
+        platform{files, boxes, registry, codePage_, Language::English, userFolders},
         unit(profile, platform) {}
 
   // Puts a .bgl file into the catalogue row's installed folder under the add-on folder.
@@ -68,6 +69,7 @@ class SetupFixture : public ::testing::Test {
   MemoryFileSystem files;
   ScriptedMessageBoxes boxes;
   MemoryRegistry registry;
+  FixedUserFolders userFolders;
   Platform platform;
   SceneryUnit unit;
   FolderInputs folders{"C:\\Sim", "D:\\Addon"};

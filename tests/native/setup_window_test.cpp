@@ -11,6 +11,7 @@
 
 #include "headless.h"
 #include "memory_registry.h"
+#include "rights_message.h"
 #include "setup_frame.h"
 #include "setup_tool.h"
 #include "texts.h"
@@ -428,6 +429,41 @@ TEST_P(SetupCommands, DeleteWithEveryAnswer) {
   tool.boxes.answers = {kIdYes};
   tool.Run([&](HeadlessForm& main) { main.Click(Tool().scnDel); });
   EXPECT_EQ(tool.files.Content(tool.Sim("scenery.cfg")), kDefaultCfg);
+}
+
+TEST_P(SetupCommands, AWriteRefusedForWantOfRightsIsExplainedAndNeverReportedCompleted) {
+  const std::string listed =
+      kDefaultCfg +
+      "[Area.002]\r\nTitle=Halvora Soft - RJTT\r\nLocal=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTT"
+      "\r\nLayer=2\r\nActive=TRUE\r\nRequired=FALSE\r\n\r\n";
+  struct Case {
+    const char* name;
+    bool registering;
+    Language language;
+  };
+  const Case cases[] = {
+      {"register", true, Language::English},
+      {"register, Japanese", true, Language::Japanese},
+      {"delete", false, Language::English},
+      {"delete, Japanese", false, Language::Japanese},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupTool tool(Tool(), c.language);
+    tool.files.AddFile(tool.Sim("scenery.cfg"), listed);
+    tool.files.AddFile(std::string(Tool().ownAreaFolder) + "\\Scenery\\ground.bgl", "bgl");
+    std::string folder = Tool().simulatorFolder;
+    folder.pop_back();
+    tool.files.DenyWrites(folder);
+    tool.boxes.answers = {kIdYes};
+    tool.Run([&](HeadlessForm& main) { main.Click(c.registering ? Tool().scnAdd : Tool().scnDel); });
+    EXPECT_EQ(tool.boxes.shown,
+              (std::vector<ShownBox>{
+                  tool.BoxOf(c.registering ? texts::kRegisterQuestion : texts::kDeleteQuestion),
+                  {testing::RightsMessage(c.language, folder), testing::RightsCaption(c.language), kMbIconError}}));
+    EXPECT_EQ(tool.files.Content(tool.Sim("scenery.cfg")), listed);
+    EXPECT_FALSE(tool.files.Content(tool.Sim("NewScenery.CFG")).has_value());
+  }
 }
 
 // --- guards and errors

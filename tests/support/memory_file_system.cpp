@@ -15,6 +15,8 @@ constexpr const char* kAccessDenied = "Access is denied.";
 constexpr const char* kSharingViolation =
     "The process cannot access the file because it is being used by another process.";
 
+FileError Denied(const std::string& path) { return FileError(path, kAccessDenied, true); }
+
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Byte offset of the last separator that is not a trail byte; npos when none.
@@ -100,6 +102,15 @@ void MemoryFileSystem::CountAndMaybeFail(Op op, const std::string& path) {
       throw FileError(path, reason);
     }
   }
+}
+
+void MemoryFileSystem::DenyWrites(const std::string& path) { denied_.push_back(Key(path)); }
+
+void MemoryFileSystem::CheckWriteAllowed(const std::string& path) const {
+  const std::string key = Key(path);
+  for (const std::string& denied : denied_)
+    if (key.compare(0, denied.size(), denied) == 0 && (key.size() == denied.size() || key[denied.size()] == '\\'))
+      throw Denied(path);
 }
 
 void MemoryFileSystem::AddFolder(const std::string& path) {
@@ -190,6 +201,7 @@ std::optional<std::uint32_t> MemoryFileSystem::Attributes(const std::string& pat
 
 void MemoryFileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
   CountAndMaybeFail(Op::SetAttributes, path);
+  CheckWriteAllowed(path);
   auto found = entries_.find(Key(path));
   if (found == entries_.end()) throw FileError(path, kFileNotFound);
   Entry& entry = found->second;
@@ -205,17 +217,18 @@ std::string MemoryFileSystem::ReadAll(const std::string& path) {
   auto found = entries_.find(Key(path));
   if (found == entries_.end()) throw FileError(path, kFileNotFound);
   const Entry& entry = found->second;
-  if (entry.folder) throw FileError(path, kAccessDenied);
+  if (entry.folder) throw Denied(path);
   if (entry.hold == Hold::Writing) throw FileError(path, kSharingViolation);
   return entry.bytes;
 }
 
 void MemoryFileSystem::ReplaceAll(const std::string& path, std::string_view bytes) {
   CountAndMaybeFail(Op::Replace, path);
+  CheckWriteAllowed(path);
   auto found = entries_.find(Key(path));
   if (found != entries_.end()) {
     const Entry& entry = found->second;
-    if (entry.folder || (entry.attributes & kAttrReadOnly)) throw FileError(path, kAccessDenied);
+    if (entry.folder || (entry.attributes & kAttrReadOnly)) throw Denied(path);
     if (entry.hold != Hold::None) throw FileError(path, kSharingViolation);
   }
   // The bytes first go to a file beside the target, named as the Win32 adapter names
@@ -224,7 +237,7 @@ void MemoryFileSystem::ReplaceAll(const std::string& path, std::string_view byte
   auto inTheWay = entries_.find(Key(temporary));
   if (inTheWay != entries_.end() &&
       (inTheWay->second.folder || (inTheWay->second.attributes & kAttrReadOnly)))
-    throw FileError(temporary, kAccessDenied);
+    throw Denied(temporary);
   std::size_t cut = LastSeparator(path, codePage_);
   if (cut != std::string::npos) {
     auto folder = entries_.find(Key(path.substr(0, cut)));
@@ -250,12 +263,13 @@ void MemoryFileSystem::Copy(const std::string& from, const std::string& to) {
   CountAndMaybeFail(Op::Copy, from);
   auto source = entries_.find(Key(from));
   if (source == entries_.end()) throw FileError(from, kFileNotFound);
-  if (source->second.folder) throw FileError(from, kAccessDenied);
+  if (source->second.folder) throw Denied(from);
   if (source->second.hold == Hold::Writing) throw FileError(from, kSharingViolation);
+  CheckWriteAllowed(to);
   auto target = entries_.find(Key(to));
   if (target != entries_.end()) {
     Entry& entry = target->second;
-    if (entry.folder || (entry.attributes & kAttrReadOnly)) throw FileError(to, kAccessDenied);
+    if (entry.folder || (entry.attributes & kAttrReadOnly)) throw Denied(to);
     if (entry.hold != Hold::None) throw FileError(to, kSharingViolation);
     entry.bytes = source->second.bytes;
     entry.attributes = source->second.attributes;

@@ -32,6 +32,10 @@ class MemoryFileSystem : public FileSystem {
   // Another program holds path open: Reading lets readers in but refuses writers,
   // Writing refuses both.
   void HoldOpen(const std::string& path, Hold hold);
+  // Writes to path and to anything under it (replace, copy onto, attributes) are
+  // refused for want of rights, as Program Files refuses a user who is not an
+  // administrator.
+  void DenyWrites(const std::string& path);
   // The n-th next call (0: the very next) of op fails with reason.
   void FailOn(Op op, std::string reason, int n = 0);
   // How many calls of op were made (succeeded or not).
@@ -56,9 +60,11 @@ class MemoryFileSystem : public FileSystem {
   };
   std::string Key(const std::string& path) const;
   void CountAndMaybeFail(Op op, const std::string& path);
+  void CheckWriteAllowed(const std::string& path) const;
 
   const CodePage& codePage_;
   std::map<std::string, Entry> entries_;  // by folded path
+  std::vector<std::string> denied_;  // folded keys
   std::map<Op, int> calls_;
   std::map<Op, std::vector<std::pair<int, std::string>>> failures_;  // call index -> reason
 };

@@ -15,6 +15,7 @@
 
 #include "headless.h"
 #include "memory_file_system.h"
+#include "fixed_user_folders.h"
 #include "memory_registry.h"
 #include "scripted_message_boxes.h"
 #include "setup_frame.h"
@@ -116,7 +117,7 @@ class ToolHarness {
   explicit ToolHarness(Language language = Language::English, int codePageNumber = 1252)
       : codePage(TestCodePage(codePageNumber)),
         files(codePage),
-        platform{files, boxes, registry, codePage, language},
+        platform{files, boxes, registry, codePage, language, userFolders},
         application(boxes) {}
   ToolHarness(const ToolHarness&) = delete;
   ToolHarness& operator=(const ToolHarness&) = delete;
@@ -136,6 +137,7 @@ class ToolHarness {
 
   const CodePage& codePage;
   MemoryRegistry registry;
+  FixedUserFolders userFolders;
   ActiveBoxes boxes;
   FailingSearchFileSystem files;
   Platform platform;

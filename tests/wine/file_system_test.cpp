@@ -93,8 +93,8 @@ class OpenHandle {
   HANDLE handle_;
 };
 
-// Runs the call, expecting a FileError that names the path and gives the system's
-// text for the error.
+// Runs the call, expecting a FileError that names the path, gives the system's
+// text for the error and tells an access denied from every other failure.
 template <typename Call>
 void ExpectFileError(Call call, const std::string& path, DWORD error) {
   try {
@@ -103,6 +103,29 @@ void ExpectFileError(Call call, const std::string& path, DWORD error) {
   } catch (const FileError& e) {
     EXPECT_EQ(e.path(), path);
     EXPECT_EQ(e.reason(), SystemMessage(error));
+    EXPECT_EQ(e.accessDenied(), error == ERROR_ACCESS_DENIED);
+  }
+}
+
+// Wine running as root lets every write through that rights would refuse, so the
+// mapping of the system's code is checked on its own here; the tests below meet
+// ERROR_ACCESS_DENIED from Wine itself only where a folder is in a file's way.
+TEST(SystemFileErrorTest, OnlyAccessDeniedIsARefusalForWantOfRights) {
+  struct Case {
+    DWORD error;
+    bool accessDenied;
+  };
+  const Case cases[] = {
+      {ERROR_ACCESS_DENIED, true},       {ERROR_SHARING_VIOLATION, false}, {ERROR_LOCK_VIOLATION, false},
+      {ERROR_WRITE_PROTECT, false},      {ERROR_DISK_FULL, false},         {ERROR_FILE_NOT_FOUND, false},
+      {ERROR_PATH_NOT_FOUND, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const FileError error = SystemFileError("C:\\FS9\\scenery.cfg", c.error);
+    EXPECT_EQ(error.path(), "C:\\FS9\\scenery.cfg");
+    EXPECT_EQ(error.reason(), SystemMessage(c.error));
+    EXPECT_EQ(error.accessDenied(), c.accessDenied);
   }
 }
 

@@ -1,7 +1,7 @@
 // The Win32 realisation of the forms layer, in this process on Wine's real
 // windows: the check box, the check-list box and the label with their styles,
-// the user's mouse and keys on them, a dialog's keys and close box, and a form
-// whose building fails.
+// the user's mouse and keys on them, a dialog's keys and close box, a form
+// whose building fails, and the program's icon on its windows.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -397,6 +397,16 @@ TEST_F(Win32Choice, TheFormDrawsTheItemsOfAListInAGroupBox) {
   EXPECT_GT(insideBox(first), 0) << "the checked item shows its mark";
   EXPECT_EQ(insideBox(second), 0);
   EXPECT_GT(picture.DarkPixels(second.left + 16, second.top, second.right, second.bottom), 0) << "the text";
+}
+
+// This test program carries the suite's icon as its icon 1, as the programs do.
+TEST_F(Win32Choice, TheFormAndTheApplicationWindowShowTheProgramsOwnIcon) {
+  ASSERT_NO_FATAL_FAILURE(Create());
+  HICON own = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own, LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION)));
+  EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON)), own);
+  EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(application.handle(), GCLP_HICON)), own);
 }
 
 TEST(Win32FormBuilding, ABadDescriptionIsRefusedBeforeAnyWindowIsMade) {

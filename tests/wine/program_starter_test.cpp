@@ -14,6 +14,7 @@
 #include "win32_code_page.h"
 #include "win32_file_system.h"
 #include "win32_program_starter.h"
+#include "win32_user_folders.h"
 #include "remove_tree.h"
 
 namespace km4 {
@@ -169,7 +170,8 @@ TEST_F(Win32ProgramStarterTest, TheFacilityCommandIsRefusedWhileItsFacMergeRuns)
   testing::ScriptedMessageBoxes boxes;
   testing::MemoryRegistry registry;
   const Win32CodePage codePage = Win32CodePage::System();
-  Platform platform{files, boxes, registry, codePage, Language::English};
+  Win32UserFolders userFolders;
+  Platform platform{files, boxes, registry, codePage, Language::English, userFolders};
   ChoosingDialog dialog;
   FacilityDataUnit unit(platform, starter_,
                         {[] {}, [&] { return Path("FS2002\\"); }, dialog, Path("tool")});

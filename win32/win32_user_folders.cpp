@@ -1,0 +1,16 @@
+#include "win32_user_folders.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+namespace km4 {
+
+std::optional<std::string> Win32UserFolders::LocalAppData() {
+  char folder[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)) ||
+      folder[0] == '\0')
+    return std::nullopt;
+  return std::string(folder);
+}
+
+}  // namespace km4
