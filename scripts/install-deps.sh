@@ -13,6 +13,7 @@ packages=(
   wine xvfb fonts-ipafont-gothic                        # running them: tests, demo, screenshots
   imagemagick x11-utils                                 # demo and screenshots: import, xdpyinfo
   zip unzip                                             # the release's zip and its test
+  nsis                                                  # the installer (makensis)
 )
 
 sudo_cmd=()
