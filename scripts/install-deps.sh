@@ -10,7 +10,7 @@ packages=(
   libbenchmark-dev pkg-config libinih-dev libsimpleini-dev  # the benchmark (inih found through pkg-config)
   clang                                                 # the fuzz target (its libFuzzer runtime below)
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix   # the Windows programs
-  wine xvfb fonts-ipafont-gothic                        # running them: tests, demo, screenshots
+  wine fonts-wine xvfb fonts-ipafont-gothic             # running them: tests, demo, screenshots
   imagemagick x11-utils                                 # demo and screenshots: import, xdpyinfo
   zip unzip                                             # the release's zip and its test
   nsis                                                  # the installer (makensis)

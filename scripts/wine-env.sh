@@ -67,13 +67,24 @@ wine_env_start() {
   setsid wineserver -p >/dev/null 2>&1 </dev/null || true  # already running for this prefix
   # Without a window manager every hidden window waits two seconds.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  # The system's own fonts (Tahoma for captions and message boxes, Marlett for the
+  # caption buttons) come with fonts-wine in /usr/share/wine/fonts, where this Wine
+  # never finds them: it looks for them at "Z:\usr\share\wine\../fonts", a path
+  # with ".." that it cannot open, and fontconfig does not know that folder. Without
+  # them every caption is drawn in a fallback face and the close box as an "r".
+  # Linked into C:\windows\Fonts they are where Windows keeps them.
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts font
+  mkdir -p "$fonts"
+  for font in /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon; do
+    if [[ -f $font && ! -e $fonts/${font##*/} ]]; then ln -s "$font" "$fonts/${font##*/}"; fi
+  done
   # Japanese glyphs: IPA Gothic as Tahoma's fallback.
   local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
   wine reg add "$link" /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
   wine reg add "$link" /v 'Tahoma Bold' /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
-  local font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
-  if [[ -f $font && ! -e $WINEPREFIX/drive_c/windows/Fonts/ipag.ttf ]]; then
-    ln -s "$font" "$WINEPREFIX/drive_c/windows/Fonts/ipag.ttf"
+  font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+  if [[ -f $font && ! -e $fonts/ipag.ttf ]]; then
+    ln -s "$font" "$fonts/ipag.ttf"
   fi
   # The windows ask for "ＭＳ Ｐゴシック" (MS PGothic), which Wine lacks; its pick for
   # a Shift-JIS face without Latin letters draws every caption as empty boxes. IPA
