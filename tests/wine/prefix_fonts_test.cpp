@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,15 @@ class FontInDc {
   FontInDc(const FontInDc&) = delete;
   FontInDc& operator=(const FontInDc&) = delete;
 
-  // The face GDI really chose for the request.
-  std::wstring Face() const {
-    wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(dc_, LF_FACESIZE, face);
-    return face;
+  // The family of the font file GDI really chose. (GetTextFace answers with the
+  // name asked for when a substitute such as "MS Shell Dlg" stands behind it.)
+  std::wstring Family() const {
+    const UINT size = GetOutlineTextMetricsW(dc_, 0, nullptr);
+    if (size == 0) return L"<no outline font>";
+    std::vector<char> buffer(size);
+    auto* metrics = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
+    GetOutlineTextMetricsW(dc_, size, metrics);
+    return reinterpret_cast<const wchar_t*>(buffer.data() + reinterpret_cast<std::uintptr_t>(metrics->otmpFamilyName));
   }
   // The characters of text that the chosen face itself has no glyph for.
   std::wstring Missing(const std::wstring& text) const {
@@ -133,18 +138,17 @@ TEST(PrefixFonts, TheSystemFacesAreThere) {
     SCOPED_TRACE(testing::Message() << Utf8(c.face) << " weight " << c.weight);
     EXPECT_FALSE(FamiliesNamed(c.face).empty()) << "not listed by EnumFontFamiliesEx";
     FontInDc font(c.face, c.weight, c.face == L"Marlett" ? SYMBOL_CHARSET : DEFAULT_CHARSET);
-    EXPECT_EQ(font.Face(), c.face) << "another face drawn in its place";
+    EXPECT_EQ(font.Family(), c.face) << "another face drawn in its place";
   }
 }
 
-TEST(PrefixFonts, TheCaptionAndMessageFontsAreTheFacesTheSystemAsksFor) {
+// The system asks for "MS Shell Dlg", which stands for Tahoma.
+TEST(PrefixFonts, CaptionsAndMessagesAreDrawnInTahoma) {
   const NONCLIENTMETRICSW metrics = SystemMetrics();
-  ASSERT_NE(metrics.lfCaptionFont.lfFaceName[0], L'\0');
   for (const LOGFONTW* asked : {&metrics.lfCaptionFont, &metrics.lfMessageFont}) {
-    const std::wstring face = asked->lfFaceName;
-    SCOPED_TRACE(Utf8(face));
+    SCOPED_TRACE(Utf8(asked->lfFaceName));
     FontInDc font(*asked);
-    EXPECT_EQ(font.Face(), face);
+    EXPECT_EQ(font.Family(), L"Tahoma");
   }
 }
 
@@ -166,7 +170,7 @@ TEST(PrefixFonts, TheFormsFaceHasLatinAndJapaneseGlyphs) {
   FontInDc font(kFormFace, FW_NORMAL, SHIFTJIS_CHARSET);
   const std::wstring missing = font.Missing(L"Exit \\ 0123 \x7D42\x4E86 \x30B5\x30DD\x30FC\x30C8 \xFF7C\xFF70");
   EXPECT_TRUE(missing.empty()) << missing.size() << " characters without a glyph in "
-                               << Utf8(font.Face());
+                               << Utf8(font.Family());
 }
 
 }  // namespace
