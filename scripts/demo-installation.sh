@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
-# A demo installation for KM4_FS9.exe, shared by demo.sh and screenshots.sh.
-# Source it, start a Wine environment (scripts/wine-env.sh), then:
-#   demo_install <folder>
-# It fills the running prefix with what FS2004 and the add-on's installer leave
-# behind: their registry keys (in the 32-bit view, as 32-bit installers write
-# them), an FS2004 folder with a default scenery library of about 120 areas, and
-# the add-on's area folders inside it, each with its scenery file.
-# Sets demo_sim (the FS2004 folder, Unix path) and demo_cfg (its scenery.cfg).
-#   demo_install_fs2002 <folder> <KM4_FS8_update.exe> <stand-in FacMerge.exe>
-# does the same for the FS2002 tool: FS2002's registry key and an FS2002 folder
-# with a small default library and Scenedb\AFDFILES\scenery\japanafd.bgl, the
-# add-on's FS2002 areas in it, and the tool in it beside a stand-in FacMerge.exe
-# and the facility input files (New\, Org\), as the add-on delivers them.
-# Sets demo_sim, demo_cfg, demo_afd (the folder of japanafd.bgl) and demo_tool
-# (the copied KM4_FS8_update.exe).
+# The demo installation, shared by demo.sh and screenshots.sh: what FS2004, FS2002
+# and the add-on's installer leave behind. Source it, start a Wine environment
+# (scripts/wine-env.sh), then:
+#   demo_install <folder> <windows-x64 build folder>
+# It fills the running prefix with
+# - FS2004's folder (C:\Program Files\Microsoft Games\Flight Simulator 9) with a
+#   default scenery library of about 120 areas, and its registry key;
+# - FS2002's folder (...\FS2002) with a small default library and
+#   Scenedb\AFDFILES\scenery\japanafd.bgl, and its registry key;
+# - the add-on's folder (C:\Program Files\Halvora Soft\Kumonami4) laid out as the
+#   release is: the three programs of the build, KM4_readme.txt as the release
+#   ships it, New\ and Org\ with their notes and the facility input files of the
+#   five airports, a STAND-IN FacMerge.exe (the add-on's real facility installer
+#   is not part of this suite: the stand-in records its starts in
+#   FacMerge.record.txt beside it and changes no facility data), and the add-on's
+#   area folders, each with its scenery file; and the add-on's registry key.
+# The keys are in the 32-bit view, as 32-bit installers write them. <folder> gets
+# links to the three folders: "Flight Simulator 9", "FS2002", "Kumonami4".
+# Sets demo_fs2004, demo_fs2002 and demo_addon (the folders, Unix paths),
+# demo_fs2004_cfg and demo_fs2002_cfg (their scenery.cfg) and demo_afd (the folder
+# of japanafd.bgl).
 
-demo_sim_dos='C:\Program Files\Microsoft Games\Flight Simulator 9'
-demo_sim=""
-demo_cfg=""
+# The add-on's area folders, under "Addon Scenery\Halvora Soft" of its folder:
+# those of both tools' catalogues (AFCAD2 and RJTT_GC4 are FS2004's only,
+# RJTT_GC2 FS2002's only).
+demo_addon_areas=(AFCAD2 OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC4 RJTT_GC2 Km4_Vehicles)
+# The airports of the FS2002 tool's facility data, as its airport dialog lists them.
+demo_airports=(RJTT RJFF RJCH RJTO RJTF)
 
 # One [Area.NNN] section; Layer is the area number, as in a fresh library.
 demo_area() {
@@ -57,10 +66,6 @@ demo_default_library() {
   demo_area $((++n)) 'Addon Scenery' 'Addon Scenery' FALSE
 }
 
-demo_fs2002_sim_dos='C:\Program Files\Microsoft Games\FS2002'
-demo_afd=""
-demo_tool=""
-
 # A default FS2002 library, shorter than FS2004's: terrain, base, the world
 # regions, the libraries, and "Addon Scenery" last.
 demo_fs2002_library() {
@@ -79,76 +84,82 @@ demo_fs2002_library() {
   demo_area $((++n)) 'Addon Scenery' 'Addon Scenery' FALSE
 }
 
-demo_install_fs2002() {
-  local folder=$1 exe=$2 facmerge=$3
-  : "${WINEPREFIX:?start the Wine environment first}"
-  demo_sim="$WINEPREFIX/drive_c/Program Files/Microsoft Games/FS2002"
-  demo_cfg="$demo_sim/scenery.cfg"
-  demo_afd="$demo_sim/Scenedb/AFDFILES/scenery"
-  demo_tool="$demo_sim/KM4_FS8_update.exe"
-
-  rm -rf "$demo_sim"
-  mkdir -p "$demo_sim/Scenery/World/scenery" "$demo_sim/Scenery/BASE/scenery" \
-           "$demo_sim/Addon Scenery/scenery" "$demo_afd"
-  : > "$demo_sim/fs2002.exe"
-  demo_fs2002_library > "$demo_cfg"
-  printf 'BGL demo facility data of Japan\n' > "$demo_afd/japanafd.bgl"
-
-  local area airport
-  for area in OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC2 Km4_Vehicles; do
-    mkdir -p "$demo_sim/Addon Scenery/Halvora Soft/$area/Scenery" \
-             "$demo_sim/Addon Scenery/Halvora Soft/$area/texture"
-    printf 'BGL demo file of %s\n' "$area" > "$demo_sim/Addon Scenery/Halvora Soft/$area/Scenery/$area.bgl"
+# The add-on's area folders under addon (a Unix path), each with a scenery file.
+demo_addon_area_folders() {
+  local addon=$1 area
+  for area in "${demo_addon_areas[@]}"; do
+    mkdir -p "$addon/Addon Scenery/Halvora Soft/$area/Scenery" "$addon/Addon Scenery/Halvora Soft/$area/texture"
+    printf 'BGL demo file of %s\n' "$area" > "$addon/Addon Scenery/Halvora Soft/$area/Scenery/$area.bgl"
   done
-  # The tool and what the add-on delivers beside it. FacMerge.exe here is the
-  # suite's stand-in: it records its start and changes no facility data.
-  cp "$exe" "$demo_tool"
-  cp "$facmerge" "$demo_sim/FacMerge.exe"
-  mkdir -p "$demo_sim/New" "$demo_sim/Org"
-  for airport in RJTT RJFF RJCH RJTO RJTF; do
-    printf 'demo facility data of %s\r\n' "$airport" > "$demo_sim/New/AFCAD1_$airport.TXT"
-    printf 'demo facility data of %s as FS2002 ships it\r\n' "$airport" > "$demo_sim/Org/$airport.TXT"
-  done
-
-  wine reg add 'HKLM\Software\Microsoft\Microsoft Games\Flight Simulator\8.0' \
-    /v 'EXE Path' /d "$demo_fs2002_sim_dos" /f /reg:32 >/dev/null
-  wine reg add 'HKLM\Software\Halvora Soft\Kumonami4' \
-    /v Path /d "$demo_fs2002_sim_dos\\" /f /reg:32 >/dev/null
-  wine reg delete 'HKLM\Software\Halvora Soft\Kumonami3' /f /reg:32 >/dev/null 2>&1 || true
-
-  mkdir -p "$folder"
-  ln -sfn "$demo_sim" "$folder/FS2002"
 }
 
+# A text of release/ as the release ships it (see release.sh): UTF-16 LE with its
+# byte order mark and CRLF line breaks, which Notepad shows in both languages.
+demo_release_texts=$(cd "$(dirname "${BASH_SOURCE[0]}")/../release" && pwd)
+demo_notepad_text() {
+  { printf '\xff\xfe'; sed 's/$/\r/' "$1" | iconv -f UTF-8 -t UTF-16LE; } > "$2"
+}
+
+demo_fs2004_dos='C:\Program Files\Microsoft Games\Flight Simulator 9'
+demo_fs2002_dos='C:\Program Files\Microsoft Games\FS2002'
+demo_addon_dos='C:\Program Files\Halvora Soft\Kumonami4'
+demo_fs2004="" demo_fs2004_cfg="" demo_fs2002="" demo_fs2002_cfg="" demo_afd="" demo_addon=""
+
 demo_install() {
-  local folder=$1
+  local folder=$1 build=$2
   : "${WINEPREFIX:?start the Wine environment first}"
-  demo_sim="$WINEPREFIX/drive_c/Program Files/Microsoft Games/Flight Simulator 9"
-  demo_cfg="$demo_sim/scenery.cfg"
-
-  # A fresh FS2004 folder every time; the prefix itself is kept between runs.
-  rm -rf "$demo_sim"
-  mkdir -p "$demo_sim/Scenery/World/scenery" "$demo_sim/Scenery/BASE/scenery" \
-           "$demo_sim/Addon Scenery/scenery"
-  : > "$demo_sim/fs9.exe"
-  demo_default_library > "$demo_cfg"
-
-  # The add-on installs into the FS2004 folder itself.
-  local area
-  for area in AFCAD2 OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC4 Km4_Vehicles; do
-    mkdir -p "$demo_sim/Addon Scenery/Halvora Soft/$area/Scenery" \
-             "$demo_sim/Addon Scenery/Halvora Soft/$area/texture"
-    printf 'BGL demo file of %s\n' "$area" > "$demo_sim/Addon Scenery/Halvora Soft/$area/Scenery/$area.bgl"
+  local programs=(fs2004_tool/KM4_FS9.exe fs2002_tool/KM4_FS8_update.exe launcher/KM4_Launcher.exe
+                  tests/standin/bin/FacMerge.exe) program
+  for program in "${programs[@]}"; do
+    [[ -f $build/$program ]] || { echo "demo_install: no $build/$program" >&2; return 1; }
   done
+  demo_fs2004="$WINEPREFIX/drive_c/Program Files/Microsoft Games/Flight Simulator 9"
+  demo_fs2004_cfg="$demo_fs2004/scenery.cfg"
+  demo_fs2002="$WINEPREFIX/drive_c/Program Files/Microsoft Games/FS2002"
+  demo_fs2002_cfg="$demo_fs2002/scenery.cfg"
+  demo_afd="$demo_fs2002/Scenedb/AFDFILES/scenery"
+  demo_addon="$WINEPREFIX/drive_c/Program Files/Halvora Soft/Kumonami4"
+
+  # Fresh folders every time; the prefix itself is kept between runs.
+  rm -rf "$demo_fs2004" "$demo_fs2002" "$demo_addon"
+  mkdir -p "$demo_fs2004/Scenery/World/scenery" "$demo_fs2004/Scenery/BASE/scenery" \
+           "$demo_fs2004/Addon Scenery/scenery"
+  : > "$demo_fs2004/fs9.exe"
+  demo_default_library > "$demo_fs2004_cfg"
+
+  mkdir -p "$demo_fs2002/Scenery/World/scenery" "$demo_fs2002/Scenery/BASE/scenery" \
+           "$demo_fs2002/Addon Scenery/scenery" "$demo_afd"
+  : > "$demo_fs2002/fs2002.exe"
+  demo_fs2002_library > "$demo_fs2002_cfg"
+  printf 'BGL demo facility data of Japan\n' > "$demo_afd/japanafd.bgl"
+
+  mkdir -p "$demo_addon/New" "$demo_addon/Org"
+  for program in "${programs[@]}"; do cp "$build/$program" "$demo_addon/"; done
+  demo_notepad_text "$demo_release_texts"/KM4_readme.txt "$demo_addon/KM4_readme.txt"
+  demo_notepad_text "$demo_release_texts"/New/README.txt "$demo_addon/New/README.txt"
+  demo_notepad_text "$demo_release_texts"/Org/README.txt "$demo_addon/Org/README.txt"
+  local airport
+  for airport in "${demo_airports[@]}"; do
+    printf 'demo facility data of %s\r\n' "$airport" > "$demo_addon/New/AFCAD1_$airport.TXT"
+    printf 'demo facility data of %s as FS2002 ships it\r\n' "$airport" > "$demo_addon/Org/$airport.TXT"
+  done
+  demo_addon_area_folders "$demo_addon"
 
   wine reg add 'HKLM\Software\Microsoft\Microsoft Games\Flight Simulator\9.0' \
-    /v 'EXE Path' /d "$demo_sim_dos" /f /reg:32 >/dev/null
+    /v 'EXE Path' /d "$demo_fs2004_dos" /f /reg:32 >/dev/null
+  wine reg add 'HKLM\Software\Microsoft\Microsoft Games\Flight Simulator\8.0' \
+    /v 'EXE Path' /d "$demo_fs2002_dos" /f /reg:32 >/dev/null
   wine reg add 'HKLM\Software\Halvora Soft\Kumonami4' \
-    /v Path /d "$demo_sim_dos\\" /f /reg:32 >/dev/null
+    /v Path /d "$demo_addon_dos\\" /f /reg:32 >/dev/null
   wine reg delete 'HKLM\Software\Halvora Soft\Kumonami3' /f /reg:32 >/dev/null 2>&1 || true
+  # Notepad shows the readme in both languages in a Japanese Gothic face, as on a
+  # Japanese system (IPA Gothic for MS Gothic); its own face here has no kanji.
+  wine reg add 'HKCU\Software\Microsoft\Notepad' /v lfFaceName /d IPAGothic /f >/dev/null
 
   mkdir -p "$folder"
-  ln -sfn "$demo_sim" "$folder/Flight Simulator 9"
+  ln -sfn "$demo_fs2004" "$folder/Flight Simulator 9"
+  ln -sfn "$demo_fs2002" "$folder/FS2002"
+  ln -sfn "$demo_addon" "$folder/Kumonami4"
 }
 
 # Runs km4_demo_driver in mode on the tool and serves it. The driver prints a line

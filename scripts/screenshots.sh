@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
-# Pictures of the setup tools for the documentation, taken on a virtual display:
-# docs/main-window.png (KM4_FS9.exe's main window, idle, on the demo
-# installation), docs/support-dialog.png (its support dialog),
-# docs/fs2002-window.png (KM4_FS8_update.exe's main window) and
-# docs/airport-dialog.png (its airport dialog, two airports checked).
+# Pictures of every window of the suite for the documentation, taken on a virtual
+# display on the demo installation (scripts/demo-installation.sh), from the
+# English build and from a Japanese one (-DKM4_JAPANESE_UI=ON):
+#   docs/<language>-launcher.png          KM4_Launcher.exe
+#   docs/<language>-fs2004-window.png     KM4_FS9.exe's main window, idle
+#   docs/<language>-support-dialog.png    its support dialog (the FS2002 tool's is
+#                                         the same dialog, showing the same folder)
+#   docs/<language>-fs2002-window.png     KM4_FS8_update.exe's main window
+#   docs/<language>-airport-dialog.png    its airport dialog, two airports checked
+# with <language> en and ja.
 #
 #   scripts/screenshots.sh
 #
-# Builds what it needs (windows-x64; KM4_BUILD_DIR picks another build folder of
-# that preset) and uses the demo installation of scripts/demo.sh in build/demo/.
+# Builds what it needs: the windows-x64 preset's folder (KM4_BUILD_DIR picks
+# another build folder of that preset) and windows-x64-ja's (KM4_BUILD_DIR_JA).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/install-deps.sh
-build=${KM4_BUILD_DIR:-$root/build/windows-x64}
-cmake --preset windows-x64 -B "$build" >/dev/null
-cmake --build "$build" --target KM4_FS9 KM4_FS8_update facmerge_standin km4_demo_driver \
-  km4_wine_warmup -j "$(nproc)"
-exe=$build/fs2004_tool/KM4_FS9.exe
-driver=$build/tests/gui/km4_demo_driver.exe
-warmup=$build/tests/gui/km4_wine_warmup.exe
+declare -A builds=(
+  [en]=${KM4_BUILD_DIR:-$root/build/windows-x64}
+  [ja]=${KM4_BUILD_DIR_JA:-$root/build/windows-x64-ja}
+)
+declare -A presets=([en]=windows-x64 [ja]=windows-x64-ja)
+for language in en ja; do
+  echo "== the programs with the texts in language $language (${presets[$language]}, ${builds[$language]})"
+  cmake --preset "${presets[$language]}" -B "${builds[$language]}" >/dev/null
+  cmake --build "${builds[$language]}" --target KM4_Launcher KM4_FS9 KM4_FS8_update facmerge_standin \
+    km4_demo_driver km4_wine_warmup -j "$(nproc)"
+done
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
@@ -29,30 +38,30 @@ source scripts/demo-installation.sh
 trap wine_env_stop EXIT
 # A demo left open earlier holds the prefix's server; the demo prefix is ours to reset.
 { export WINEPREFIX="$root/build/demo/wine"; wineserver -k && wineserver -w; } >/dev/null 2>&1 || true
-wine_env_start "$root/build/demo/wine" "$warmup"
-demo_install "$root/build/demo"
+wine_env_start "$root/build/demo/wine" "${builds[en]}/tests/gui/km4_wine_warmup.exe"
 mkdir -p docs
 
-demo_shot_file() {
-  case $1 in
-    main) echo docs/main-window.png ;;
-    support) echo docs/support-dialog.png ;;
-  esac
-}
-demo_fs2002_shot_file() {
-  case $1 in
-    main) echo docs/fs2002-window.png ;;
-    airports) echo docs/airport-dialog.png ;;
-  esac
-}
 demo_on_line() { [[ $1 != "error "* ]] || echo "screenshots.sh: ${1#error }" >&2; }
 status=0
-demo_drive "$driver" "$exe" support || status=1
-[[ $demo_tool_exit == 0 ]] || status=1
+# Runs the driver of build in mode on program (in the add-on's folder); the
+# pictures named in the arguments (shot name=picture name) go to docs/.
+take() {
+  local build=$1 program=$2 mode=$3
+  shift 3
+  local -A wanted=()
+  local pair
+  for pair in "$@"; do wanted[${pair%%=*}]=${pair#*=}; done
+  demo_shot_file() { if [[ -n ${wanted[$1]:-} ]]; then echo "docs/$language-${wanted[$1]}.png"; fi; }
+  demo_drive "$build/tests/gui/km4_demo_driver.exe" "$demo_addon/$program" "$mode" || status=1
+  [[ $demo_tool_exit == 0 ]] || status=1
+}
 
-demo_install_fs2002 "$root/build/demo" "$build/fs2002_tool/KM4_FS8_update.exe" \
-  "$build/tests/standin/bin/FacMerge.exe"
-demo_shot_file() { demo_fs2002_shot_file "$@"; }
-demo_drive "$driver" "$demo_tool" airports || status=1
-[[ $demo_tool_exit == 0 ]] || status=1
+for language in en ja; do
+  build=${builds[$language]}
+  # The installation holds this build's programs.
+  demo_install "$root/build/demo" "$build"
+  take "$build" KM4_Launcher.exe launcher launcher=launcher
+  take "$build" KM4_FS9.exe support main=fs2004-window support=support-dialog
+  take "$build" KM4_FS8_update.exe airports main=fs2002-window airports=airport-dialog
+done
 exit "$status"

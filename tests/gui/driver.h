@@ -63,6 +63,7 @@ class Program {
 
 // --- windows and controls
 std::string TextOf(HWND window);  // WM_GETTEXT through SendMessageTimeout
+std::string Utf8TextOf(HWND window);  // the same, wide and given as UTF-8: any language
 std::string ClassOf(HWND window);
 bool Enabled(HWND window);
 bool Visible(HWND window);
