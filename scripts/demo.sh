@@ -21,7 +21,8 @@
 #   The launcher: a picture of it (build/demo/launcher.png); its FS2004 button,
 #   and in the FS2004 tool that starts Register, Yes, OK (a picture of the
 #   window with its completion message: build/demo/screenshot.png) and Exit; its
-#   readme button, and Notepad's window (build/demo/readme.png) is closed again.
+#   FS2002 button, and that tool's Exit; its readme button, and Notepad's window
+#   (build/demo/readme.png) is closed again.
 #   The FS2002 tool: it registers the add-on and then the facility data of all
 #   five airports (build/demo/screenshot.png). Then the changes are shown, with
 #   what the stand-in recorded.
@@ -151,7 +152,7 @@ fi
 if [[ $tool == fs2002 ]]; then
   echo "== registering the add-on, then the facility data of all five airports, through the window (virtual display $DISPLAY)"
 else
-  echo "== the launcher: the FS2004 tool registers the add-on through its window, then the readme (virtual display $DISPLAY)"
+  echo "== the launcher: the FS2004 tool registers the add-on through its window, the FS2002 tool, the readme (virtual display $DISPLAY)"
 fi
 demo_shot_file() {
   case $1 in

@@ -9,6 +9,7 @@
 //   km4_demo_driver <KM4_Launcher.exe> launcher     show the launcher
 //   km4_demo_driver <KM4_Launcher.exe> launch       start the FS2004 tool from the launcher
 //                                                   and register the add-on through it,
+//                                                   start the FS2002 tool and end it,
 //                                                   then open the readme
 //
 // The windows are found by the texts the programs were built with (English or
@@ -297,12 +298,14 @@ std::string DriveTool(const Program& program, const std::string& mode) {
 // --- the launcher
 
 // Starts the FS2004 tool with the launcher's button, registers the add-on through
-// it and ends it; then opens the readme and closes Notepad again. Empty on success.
+// it and ends it; starts the FS2002 tool and ends it; then opens the readme and
+// closes Notepad again. Empty on success.
 std::string Launch(const Program& launcher, HWND window) {
   using km4::launcher::kMainFDescription;
   HWND fs2004 = WaitForButton(window, kMainFDescription, "btn_FS2004");
+  HWND fs2002 = WaitForButton(window, kMainFDescription, "btn_FS2002");
   HWND readme = WaitForButton(window, kMainFDescription, "btn_txt");
-  if (!fs2004 || !readme) return "the launcher lacks its buttons";
+  if (!fs2004 || !fs2002 || !readme) return "the launcher lacks its buttons";
 
   Click(fs2004);
   const FormDescription& toolForm = km4::fs2004::kMainFDescription;
@@ -317,6 +320,19 @@ std::string Launch(const Program& launcher, HWND window) {
   const auto toolCode = tool.WaitForExit();
   if (!toolCode) return "the FS2004 tool did not end after Exit";
   Say("the FS2004 tool ended with exit code " + std::to_string(*toolCode));
+
+  Click(fs2002);
+  const FormDescription& fs2002Form = km4::fs2002::kMainFDescription;
+  HWND fs2002Main = WaitForAnyTopLevel([&](HWND w) { return IsForm(w, fs2002Form); }, launcher.id());
+  if (!fs2002Main) return "the FS2002 tool did not come up";
+  StartedProgram fs2002Tool(fs2002Main);
+  Say("the launcher started " + fs2002Tool.Image());
+  const auto fs2002Buttons = FindToolButtons(fs2002Main, fs2002Form, "Button_ScnAdd2");
+  if (!fs2002Buttons) return "the FS2002 tool's window lacks its buttons";
+  Click(fs2002Buttons->exit);
+  const auto fs2002Code = fs2002Tool.WaitForExit();
+  if (!fs2002Code) return "the FS2002 tool did not end after Exit";
+  Say("the FS2002 tool ended with exit code " + std::to_string(*fs2002Code));
 
   Click(readme);
   // Notepad's title names the file once it has loaded it.
