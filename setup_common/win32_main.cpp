@@ -1,7 +1,5 @@
 #include "win32_main.h"
 
-#include <objbase.h>
-
 #include "texts.h"
 #include "win32_code_page.h"
 #include "win32_file_system.h"
@@ -15,9 +13,6 @@
 namespace km4 {
 
 int RunSetupToolOnWindows(HINSTANCE instance, const MainWindowFactory& createMainWindow) {
-  // The shell's folder dialog needs COM on this thread.
-  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-
   Win32FileSystem files;
   Win32MessageBoxes boxes;
   Win32Registry registry;
@@ -37,7 +32,6 @@ int RunSetupToolOnWindows(HINSTANCE instance, const MainWindowFactory& createMai
     boxes.Show(forms::WithFullStop(error.what()), std::string(kApplicationTitle),
                kMbIconError | kMbOk);
   }
-  if (SUCCEEDED(com)) CoUninitialize();
   return 0;
 }
 

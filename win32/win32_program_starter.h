@@ -3,6 +3,7 @@
 #pragma once
 
 #include "program_start.h"
+#include "win32_on_demand.h"
 
 namespace km4 {
 
@@ -10,6 +11,9 @@ class Win32ProgramStarter : public ProgramStarter {
  public:
   ProgramStartResult Start(const std::string& program, const std::string& parameters,
                            const std::string& workingFolder) override;
+
+ private:
+  OnDemandCom com_{COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE};
 };
 
 }  // namespace km4
