@@ -4,7 +4,7 @@
 # beside an empty Win32 program with a window of the same size, built the same
 # way (bench/startup/). Method and figures: docs/PERFORMANCE.md.
 #
-#   scripts/bench-startup.sh [--rounds N] [--idle]
+#   scripts/bench-startup.sh [--rounds N] [--idle] [--compare BUILD_DIR]
 #
 # Builds the Release windows-x64 programs, starts its own virtual display and
 # Wine prefix (build/bench-startup/, kept between runs), fills the prefix with
@@ -14,6 +14,8 @@
 # every program once, interleaved, with the wineserver kept warm. Prints the
 # median of each and its ratio to the empty program. Target: at most 1.15x.
 # --idle also prints when WaitForInputIdle returned for each start.
+# --compare also starts the three programs of another windows-x64 build folder
+# (say, one built from an earlier commit) in the same rounds, as "before:...".
 # KM4_BUILD_DIR: another build folder of the same preset (default: the preset's own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,10 +23,12 @@ root=$PWD
 
 rounds=10
 probe_options=()
+compare=""
 while (($#)); do
   case $1 in
     --rounds) rounds=${2:?--rounds needs a number}; shift ;;
     --idle) probe_options+=(--idle) ;;
+    --compare) compare=$(cd "${2:?--compare needs a build folder}" && pwd); shift ;;
     -h | --help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench-startup.sh: unknown argument $1 (try --help)" >&2; exit 2 ;;
   esac
@@ -59,6 +63,13 @@ empty=$build/bench/startup/km4_empty_window.exe
 tool_size=(520 222)
 launcher_size=(480 150)
 
+compared=()
+if [[ -n $compare ]]; then
+  compared=("before:KM4_FS9.exe=Z:$compare/fs2004_tool/KM4_FS9.exe"
+    "before:KM4_FS8_update.exe=Z:$compare/fs2002_tool/KM4_FS8_update.exe"
+    "before:KM4_Launcher.exe=Z:$compare/launcher/KM4_Launcher.exe")
+fi
+
 echo "== $rounds rounds after 3 warm-up rounds (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 out=$bench/probe.txt
 wine "$build/bench/startup/km4_startup_probe.exe" --rounds "$rounds" --warm-up 3 "${probe_options[@]}" \
@@ -66,7 +77,7 @@ wine "$build/bench/startup/km4_startup_probe.exe" --rounds "$rounds" --warm-up 3
   "KM4_FS9.exe=Z:$fs9" \
   "KM4_FS8_update.exe=Z:$fs8" \
   "empty-${launcher_size[0]}x${launcher_size[1]}=Z:$empty ${launcher_size[*]}" \
-  "KM4_Launcher.exe=Z:$launcher" | tr -d '\r' | tee "$out" | grep -v '^start ' || true
+  "KM4_Launcher.exe=Z:$launcher" "${compared[@]}" | tr -d '\r' | tee "$out" | grep -v '^start ' || true
 if grep -q '^error ' "$out" || ! grep -q '^start ' "$out"; then
   echo "bench-startup.sh: the measurement failed (all its lines: $out)" >&2
   exit 1
@@ -95,12 +106,14 @@ awk -v target=1.15 '
   $1 == "start" && $2 !~ /^w/ { ms[$3, ++count[$3]] = $4 }
   $1 == "window" { size[$2] = $4 }
   END {
-    printf "%-20s %10s %16s %12s %8s %s\n", "program", "median ms", "(min-max)", "empty ms", "ratio", "target <= " target "x"
-    split("KM4_FS9.exe KM4_FS8_update.exe KM4_Launcher.exe", programs, " ")
-    for (p = 1; p <= 3; p++) {
+    printf "%-26s %10s %16s %12s %8s %s\n", "program", "median ms", "(min-max)", "empty ms", "ratio", "target <= " target "x"
+    n = split("KM4_FS9.exe KM4_FS8_update.exe KM4_Launcher.exe", programs, " ")
+    if (count["before:KM4_FS9.exe"]) n = split("before:KM4_FS9.exe KM4_FS9.exe before:KM4_FS8_update.exe " \
+      "KM4_FS8_update.exe before:KM4_Launcher.exe KM4_Launcher.exe", programs, " ")
+    for (p = 1; p <= n; p++) {
       label = programs[p]; base = "empty-" size[label]
       m = median(label); e = median(base)
-      printf "%-20s %10.1f %16s %12.1f %8.2f %s\n", label, m, sprintf("(%.0f-%.0f)", low[label], high[label]),
+      printf "%-26s %10.1f %16s %12.1f %8.2f %s\n", label, m, sprintf("(%.0f-%.0f)", low[label], high[label]),
         e, m / e, m / e <= target ? "met" : "missed"
     }
     printf "(empty: %s and %s with nothing in it; %d rounds each)\n", "empty-" size["KM4_FS9.exe"],
