@@ -5,25 +5,23 @@
 //
 //   km4_empty_window <client width> <client height> [unpainted]
 //
-// "unpainted" leaves every paint request unanswered, so the window is shown but
-// never painted: the measuring program's check that it waits for the paint.
+// "unpainted" shows the window and then answers no message for a minute, so the
+// window is shown but never painted: the measuring program's check that it waits
+// for the paint.
 #include <windows.h>
 
 #include <cstdlib>
 
 namespace {
 
-bool paints = true;
-
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      if (paints) {
-        PAINTSTRUCT paint;
-        BeginPaint(window, &paint);
-        EndPaint(window, &paint);
-      }
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      BeginPaint(window, &paint);
+      EndPaint(window, &paint);
       return 0;
+    }
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -39,7 +37,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const int width = std::atoi(__argv[1]);
   const int height = std::atoi(__argv[2]);
   if (width <= 0 || height <= 0) return 2;
-  paints = !(__argc > 3 && lstrcmpiA(__argv[3], "unpainted") == 0);
+  const bool paints = !(__argc > 3 && lstrcmpiA(__argv[3], "unpainted") == 0);
 
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -63,6 +61,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                 outerHeight, nullptr, nullptr, instance, nullptr);
   if (!window) return 1;
   ShowWindow(window, SW_SHOWNORMAL);
+  if (!paints) {
+    Sleep(60000);
+    return 0;
+  }
   UpdateWindow(window);
 
   MSG message;
