@@ -33,7 +33,8 @@ class OnDemandCom {
  private:
   DWORD concurrency_;
   bool tried_ = false;
-  bool started_ = false;
+  // CoUninitialize once COM was started here.
+  decltype(&::CoUninitialize) end_ = nullptr;
 };
 
 }  // namespace km4
