@@ -33,8 +33,7 @@ class OnDemandCom {
  private:
   DWORD concurrency_;
   bool tried_ = false;
-  // CoUninitialize once COM was started here.
-  decltype(&::CoUninitialize) end_ = nullptr;
+  bool started_ = false;
 };
 
 }  // namespace km4
