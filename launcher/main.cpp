@@ -1,5 +1,6 @@
 // KM4_Launcher: the launcher on the real system.
 #include <windows.h>
+#include <objbase.h>
 
 #include <memory>
 
@@ -12,6 +13,9 @@
 #include "win32_tool.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  // The shell may hand a start to COM objects on this thread.
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+
   km4::Win32MessageBoxes boxes;
   km4::Win32CodePage codePage = km4::Win32CodePage::System();
   try {
@@ -29,5 +33,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     boxes.Show(km4::forms::WithFullStop(error.what()), std::string(km4::launcher::kApplicationTitle),
                km4::kMbIconError | km4::kMbOk);
   }
+  if (SUCCEEDED(com)) CoUninitialize();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "win32_main.h"
 
+#include <objbase.h>
+
 #include "texts.h"
 #include "win32_code_page.h"
 #include "win32_file_system.h"
@@ -13,6 +15,9 @@
 namespace km4 {
 
 int RunSetupToolOnWindows(HINSTANCE instance, const MainWindowFactory& createMainWindow) {
+  // The shell's folder dialog needs COM on this thread.
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
   Win32FileSystem files;
   Win32MessageBoxes boxes;
   Win32Registry registry;
@@ -32,6 +37,7 @@ int RunSetupToolOnWindows(HINSTANCE instance, const MainWindowFactory& createMai
     boxes.Show(forms::WithFullStop(error.what()), std::string(kApplicationTitle),
                kMbIconError | kMbOk);
   }
+  if (SUCCEEDED(com)) CoUninitialize();
   return 0;
 }
 

@@ -1,5 +1,5 @@
 // The setup tools' WinMain on the real system: the adapters of the core and the
-// frame, then the start-up sequence.
+// frame, COM for the shell's folder dialog, then the start-up sequence.
 #pragma once
 
 #include <windows.h>

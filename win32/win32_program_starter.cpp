@@ -3,8 +3,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "win32_on_demand.h"
-
 namespace km4 {
 
 namespace {
@@ -30,8 +28,6 @@ class Win32StartedProgram : public StartedProgram {
 
 ProgramStartResult Win32ProgramStarter::Start(const std::string& program, const std::string& parameters,
                                               const std::string& workingFolder) {
-  // The shell may hand the start to COM objects on this thread.
-  com_.Start();
   SHELLEXECUTEINFOA info{};
   info.cbSize = sizeof info;
   // No shell error box: the caller reports a failed start in its own words.
@@ -41,7 +37,7 @@ ProgramStartResult Win32ProgramStarter::Start(const std::string& program, const 
   info.lpParameters = parameters.c_str();
   info.lpDirectory = workingFolder.c_str();
   info.nShow = SW_SHOWNORMAL;
-  const BOOL ok = KM4_ON_DEMAND(L"shell32.dll", ShellExecuteExA)(&info);
+  const BOOL ok = ShellExecuteExA(&info);
 
   ProgramStartResult result;
   result.shellResult = static_cast<int>(reinterpret_cast<INT_PTR>(info.hInstApp));

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "program_start.h"
-#include "win32_on_demand.h"
 
 namespace km4 {
 
@@ -11,9 +10,6 @@ class Win32ProgramStarter : public ProgramStarter {
  public:
   ProgramStartResult Start(const std::string& program, const std::string& parameters,
                            const std::string& workingFolder) override;
-
- private:
-  OnDemandCom com_{COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE};
 };
 
 }  // namespace km4

@@ -2,7 +2,6 @@
 
 #include <shlobj.h>
 
-#include "win32_on_demand.h"
 #include "win32_text.h"
 
 namespace km4 {
@@ -43,8 +42,6 @@ void Win32SingleInstance::Release() {
 }
 
 std::string Win32FolderPicker::SelectFolder(std::string_view prompt) {
-  // The shell's folder dialog needs COM on this thread.
-  com_.Start();
   wchar_t displayName[MAX_PATH] = {};
   std::wstring title = Utf8ToWide(prompt);
   BROWSEINFOW info{};
@@ -54,12 +51,12 @@ std::string Win32FolderPicker::SelectFolder(std::string_view prompt) {
   info.lpszTitle = title.c_str();
   info.ulFlags = BIF_RETURNONLYFSDIRS;
   // No callback: the dialog opens with nothing preselected.
-  PIDLIST_ABSOLUTE items = KM4_ON_DEMAND(L"shell32.dll", SHBrowseForFolderW)(&info);
+  PIDLIST_ABSOLUTE items = SHBrowseForFolderW(&info);
   char path[MAX_PATH] = {};
   if (items) {
     // The path as the system gives it, in its ANSI code page.
-    if (!KM4_ON_DEMAND(L"shell32.dll", SHGetPathFromIDListA)(items, path)) path[0] = '\0';
-    KM4_ON_DEMAND(L"ole32.dll", CoTaskMemFree)(items);
+    if (!SHGetPathFromIDListA(items, path)) path[0] = '\0';
+    CoTaskMemFree(items);
   }
   return path;
 }

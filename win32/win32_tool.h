@@ -1,12 +1,11 @@
 // The tools' reach into the real system: the program's folder, the named mutex,
-// the shell's folder dialog (with COM started for it) and the system folder.
+// the shell's folder dialog and the system folder.
 #pragma once
 
 #include <windows.h>
 
 #include "tool_system.h"
 #include "win32_forms.h"
-#include "win32_on_demand.h"
 
 namespace km4 {
 
@@ -45,7 +44,6 @@ class Win32FolderPicker : public FolderPicker {
 
  private:
   Win32Application& application_;
-  OnDemandCom com_{COINIT_APARTMENTTHREADED};
 };
 
 }  // namespace km4

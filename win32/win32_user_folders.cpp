@@ -3,13 +3,11 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "win32_on_demand.h"
-
 namespace km4 {
 
 std::optional<std::string> Win32UserFolders::LocalAppData() {
   char folder[MAX_PATH] = {};
-  if (FAILED(KM4_ON_DEMAND(L"shell32.dll", SHGetFolderPathA)(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)) ||
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)) ||
       folder[0] == '\0')
     return std::nullopt;
   return std::string(folder);
