@@ -48,6 +48,8 @@ struct ParseCase {
   ParseResult expected;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
+
 ParseResult Error(std::string message) { return UsageError{std::move(message)}; }
 
 const ParseCase kParseCases[] = {
@@ -253,6 +255,8 @@ const KeepCase kKeepCases[] = {
     {"Fs2002RemovedByOption", &kFs2002CommandLine, true, "Orvane2002", {"/orvane:remove"}, false, false},
 };
 
+void PrintTo(const KeepCase& c, std::ostream* out) { *out << c.name; }
+
 class KeepAnswers : public ::testing::TestWithParam<KeepCase> {};
 
 TEST_P(KeepAnswers, DecideWhatStaysInTheLibrary) {
@@ -363,6 +367,8 @@ const UntouchedCase kUntouchedCases[] = {
      {"RJTT: installed no, listed yes, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTT",
       "RJTT is listed in the scenery library."}},
 };
+
+void PrintTo(const UntouchedCase& c, std::ostream* out) { *out << c.name; }
 
 class Untouched : public ::testing::TestWithParam<UntouchedCase> {};
 
