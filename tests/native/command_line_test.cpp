@@ -649,6 +649,49 @@ TEST_F(FacilityCommandLine, FailuresGiveThree) {
   }
 }
 
+// --- the command line's boxes
+
+TEST(CommandLineBoxesTest, AnswerOnlyTheQuestionsTheyKnowAndNoToAnyOther) {
+  struct Case {
+    const char* name;
+    std::function<int(CommandLineBoxes&)> show;
+    int answer;
+    bool unknown;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"known, Yes",
+       [](CommandLineBoxes& b) {
+         return ShowMessage(b, Language::English, texts::kReadOnlyQuestion, {"C:\\FS9\\scenery.cfg"});
+       },
+       kIdYes, false, {"This is read only file.May I update?\nC:\\FS9\\scenery.cfg", "Answer: Yes"}},
+      {"one of the suite's questions without an answer",
+       [](CommandLineBoxes& b) { return ShowMessage(b, Language::English, texts::kKeepOrvaneQuestion); }, kIdNo,
+       true,
+       {std::string(texts::kKeepOrvaneQuestion.text.english),
+        "This question has no answer on the command line: it was answered No."}},
+      {"the known text under another caption",
+       [](CommandLineBoxes& b) {
+         return b.Show("This is read only file.May I update?\nC:\\x", "Warning", kMbIconQuestion | kMbYesNo);
+       },
+       kIdNo, true,
+       {"This is read only file.May I update?\nC:\\x",
+        "This question has no answer on the command line: it was answered No."}},
+      {"a message, not a question",
+       [](CommandLineBoxes& b) { return ShowMessage(b, Language::English, texts::kSceneryCfgMissing); }, kIdOk,
+       false, {"There are no \"scenery.cfg\".\nThe process will be stopped."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingSink out;
+    CommandLineBoxes boxes(out, Language::English);
+    boxes.Answer(texts::kReadOnlyQuestion, [] { return true; });
+    EXPECT_EQ(c.show(boxes), c.answer);
+    EXPECT_EQ(boxes.UnknownQuestion(), c.unknown);
+    EXPECT_EQ(out.lines, c.lines);
+  }
+}
+
 // --- texts
 
 TEST(CommandLineTexts, EveryTextHasItsJapaneseWithTheSamePlaceholders) {
