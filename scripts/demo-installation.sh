@@ -15,6 +15,24 @@
 # Sets demo_sim, demo_cfg, demo_afd (the folder of japanafd.bgl) and demo_tool
 # (the copied KM4_FS8_update.exe).
 
+# The add-on's area folders of each simulator, as its tools' catalogues name them.
+demo_fs2004_areas=(AFCAD2 OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC4 Km4_Vehicles)
+demo_fs2002_areas=(OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC2 Km4_Vehicles)
+
+# Lays out areas under an add-on folder as the add-on delivers them:
+# "Addon Scenery\Halvora Soft\<area>" with its scenery file in Scenery\ and an
+# empty texture\. Needs no Wine: the installer's build takes its data from here.
+#   demo_addon_areas <add-on folder> <area>...
+demo_addon_areas() {
+  local folder=$1 area
+  shift
+  for area in "$@"; do
+    mkdir -p "$folder/Addon Scenery/Halvora Soft/$area/Scenery" \
+             "$folder/Addon Scenery/Halvora Soft/$area/texture"
+    printf 'BGL demo file of %s\n' "$area" > "$folder/Addon Scenery/Halvora Soft/$area/Scenery/$area.bgl"
+  done
+}
+
 demo_sim_dos='C:\Program Files\Microsoft Games\Flight Simulator 9'
 demo_sim=""
 demo_cfg=""
@@ -94,12 +112,8 @@ demo_install_fs2002() {
   demo_fs2002_library > "$demo_cfg"
   printf 'BGL demo facility data of Japan\n' > "$demo_afd/japanafd.bgl"
 
-  local area airport
-  for area in OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC2 Km4_Vehicles; do
-    mkdir -p "$demo_sim/Addon Scenery/Halvora Soft/$area/Scenery" \
-             "$demo_sim/Addon Scenery/Halvora Soft/$area/texture"
-    printf 'BGL demo file of %s\n' "$area" > "$demo_sim/Addon Scenery/Halvora Soft/$area/Scenery/$area.bgl"
-  done
+  local airport
+  demo_addon_areas "$demo_sim" "${demo_fs2002_areas[@]}"
   # The tool and what the add-on delivers beside it. FacMerge.exe here is the
   # suite's stand-in: it records its start and changes no facility data.
   cp "$exe" "$demo_tool"
@@ -134,12 +148,7 @@ demo_install() {
   demo_default_library > "$demo_cfg"
 
   # The add-on installs into the FS2004 folder itself.
-  local area
-  for area in AFCAD2 OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC4 Km4_Vehicles; do
-    mkdir -p "$demo_sim/Addon Scenery/Halvora Soft/$area/Scenery" \
-             "$demo_sim/Addon Scenery/Halvora Soft/$area/texture"
-    printf 'BGL demo file of %s\n' "$area" > "$demo_sim/Addon Scenery/Halvora Soft/$area/Scenery/$area.bgl"
-  done
+  demo_addon_areas "$demo_sim" "${demo_fs2004_areas[@]}"
 
   wine reg add 'HKLM\Software\Microsoft\Microsoft Games\Flight Simulator\9.0' \
     /v 'EXE Path' /d "$demo_sim_dos" /f /reg:32 >/dev/null
