@@ -241,7 +241,7 @@ class Installer : public testing::Test {
     EXPECT_EQ(GetString(kUninstallKey, "Publisher"), "Halvora Soft");
     EXPECT_EQ(GetString(kUninstallKey, "InstallLocation"), machine.folder());
     EXPECT_EQ(GetString(kUninstallKey, "DisplayIcon"), machine.folder() + "\\KM4_Launcher.exe");
-    const std::string uninstaller = "\"" + machine.folder() + "\\Uninstall.exe\"";
+    const std::string uninstaller = std::string(1, '"') + machine.folder() + "\\Uninstall.exe\"";
     EXPECT_EQ(GetString(kUninstallKey, "UninstallString"), uninstaller);
     EXPECT_EQ(GetString(kUninstallKey, "QuietUninstallString"), uninstaller + " /S");
     EXPECT_TRUE(Exists(Shortcut())) << Shortcut();
