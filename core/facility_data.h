@@ -94,6 +94,8 @@ class FacilityDataUnit {
 
   // The latest choice in the dialog, kept between commands.
   const AirportSelection& selection() const { return selection_; }
+  // The FacMerge.exe the latest command started; null when it started none.
+  StartedProgram* startedFacMerge() { return facMerge_.get(); }
 
  private:
   void Steps(const FacilityCommand& command);

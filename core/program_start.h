@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace km4 {
@@ -14,6 +15,9 @@ class StartedProgram {
   virtual ~StartedProgram() = default;
   // True while the program's process has not ended.
   virtual bool Running() = 0;
+  // Waits until the program has ended and gives its exit code; nullopt when
+  // there is no process of ours to wait for.
+  virtual std::optional<int> WaitForExit() = 0;
 };
 
 struct ProgramStartResult {

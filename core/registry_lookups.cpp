@@ -45,4 +45,8 @@ bool PredecessorHasOrvane(Registry& registry, std::string_view valueName) {
   return lookup.keyOpened && lookup.value.has_value();
 }
 
+bool PredecessorInstalled(Registry& registry) {
+  return registry.Read(std::string(kPredecessorKey), "").keyOpened;
+}
+
 }  // namespace km4

@@ -21,5 +21,7 @@ bool GetSimulatorPath(Registry& registry, Language language, std::string& out, i
 bool GetAddonPath(Registry& registry, Language language, std::string& out);
 // True when the predecessor's key holds the value, whatever its type and content.
 bool PredecessorHasOrvane(Registry& registry, std::string_view valueName);
+// True when the predecessor volume's key can be opened: the volume is installed.
+bool PredecessorInstalled(Registry& registry);
 
 }  // namespace km4

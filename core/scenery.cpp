@@ -161,6 +161,30 @@ bool SceneryUnit::ScnDel(const FolderInputs& inputs) {
   return RemoveAreas(store, request_, true);
 }
 
+std::optional<std::vector<SceneryUnit::AreaStatus>> SceneryUnit::Survey(const FolderInputs& inputs,
+                                                                          bool readLibrary) {
+  std::optional<Folders> f = Prepare(inputs);
+  if (!f) return std::nullopt;
+  if (!FileExists(platform_.files, f->sceneryCfg)) {
+    ShowMessage(platform_.boxes, platform_.language, texts::kSceneryCfgMissing);
+    return std::nullopt;
+  }
+  std::vector<AreaStatus> areas(profile_.catalogue.size());
+  // Entries of its own, so that the commands' state stays as the last command left it.
+  std::vector<A_DATA> entries(profile_.catalogue.size());
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const CatalogueRow& row = profile_.catalogue[i];
+    areas[i].installed = HasBglFiles(platform_.files, InstalledFolder(*f, row));
+    areas[i].local = entries[i].local = LocalPath(*f, row);
+  }
+  if (!readLibrary) return areas;
+  S_DATA request{f->sceneryCfg, entries};
+  StoreContext store = platform_.Store();
+  if (!MarkRegistered(store, request)) return std::nullopt;
+  for (std::size_t i = 0; i < areas.size(); ++i) areas[i].listed = entries[i].registered;
+  return areas;
+}
+
 bool SceneryUnit::CopyNewSceneryCfg(const FolderInputs& inputs) {
   const CodePage& codePage = platform_.codePage;
   std::string simulator = CopyFolderPath(inputs.simulatorFolder, codePage);

@@ -53,6 +53,18 @@ class SceneryUnit {
   // through the VirtualStore too.
   bool CopyNewSceneryCfg(const FolderInputs& folders);
 
+  // One catalogue area as the add-on folder and the scenery library have it now.
+  struct AreaStatus {
+    bool installed = false;  // its folder holds .bgl files
+    bool listed = false;     // the library holds an area with its Local value
+    std::string local;       // its Local value by the local path rule (ANSI bytes)
+  };
+  // What the two commands would find, in catalogue order; reads only, and the
+  // library only when readLibrary is set (listed stays false otherwise). nullopt:
+  // stopped after the message the commands would show (a path too long, no
+  // scenery.cfg, a read failure).
+  std::optional<std::vector<AreaStatus>> Survey(const FolderInputs& folders, bool readLibrary);
+
   const ToolProfile& profile() const { return profile_; }
   S_DATA& request() { return request_; }
   std::vector<A_DATA>& entries() { return entries_; }

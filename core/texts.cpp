@@ -218,6 +218,152 @@ constexpr std::array<const Message*, 36> kAll{
 }  // namespace
 const std::span<const Message* const> kAllMessages{kAll};
 
+const Text kCliUsageHint{"Type %s /? for help.", "ヘルプを表示するには %s /? と入力して下さい。"};
+const Text kCliUnknownSwitch{"Unknown switch: %s", "不明なスイッチです: %s"};
+const Text kCliNoCommand{"No command given.", "コマンドが指定されていません。"};
+const Text kCliTwoCommands{"Only one command may be given, not both %s and %s.",
+                           "コマンドは1つだけ指定して下さい（%s と %s が指定されています）。"};
+const Text kCliNotThisTool{"%s is not a switch of %s.", "%s は %s では使用できません。"};
+const Text kCliDeleteOnly{"%s goes with /delete only.", "%s は /delete と共にのみ指定できます。"};
+const Text kCliBadValue{"Invalid value: %s", "値が正しくありません: %s"};
+const Text kCliGivenTwice{"%s is given more than once.", "%s が複数回指定されています。"};
+const Text kCliUnexpected{"Unexpected argument: %s", "不要な引数です: %s"};
+const Text kCliUnknownArea{"There is no area %s in this tool.", "このツールにはエリア %s はありません。"};
+const Text kCliUnknownAirport{"Unknown airport: %s (RJTT RJFF RJCH RJTO RJTF or all)",
+                              "不明な空港です: %s（RJTT RJFF RJCH RJTO RJTF または all）"};
+const Text kCliAirportTwice{"The airport %s is given more than once.", "空港 %s が複数回指定されています。"};
+const Text kCliNoAirport{"%s needs at least one airport.", "%s には空港を1つ以上指定して下さい。"};
+const Text kCliAnswerYes{"Answer: Yes", "回答：はい"};
+const Text kCliAnswerNo{"Answer: No", "回答：いいえ"};
+const Text kCliUnknownQuestion{"This question has no answer on the command line: it was answered No.",
+                               "この質問にはコマンドラインから回答できないため、「いいえ」と回答しました。"};
+const Text kCliNoSimulatorFolder{
+    "The simulator's folder is not known (its registry entry is missing). Give it with /folder:PATH.",
+    "シミュレータのインストール先が見つかりません（レジストリに登録されていません）。/folder:PATH で指定して下さい。"};
+const Text kCliStatusLine{"%s: installed %s, listed %s, Local=%s",
+                          "%s：インストール %s、ライブラリに登録 %s、Local=%s"};
+const Text kCliYes{"yes", "はい"};
+const Text kCliNo{"no", "いいえ"};
+const Text kCliAreaListed{"%s is listed in the scenery library.", "%s はシーナリーライブラリに登録されています。"};
+const Text kCliAreaNotListed{"%s is not listed in the scenery library.",
+                             "%s はシーナリーライブラリに登録されていません。"};
+const Text kCliWaitingForFacMerge{"Waiting for FacMerge.exe to end...", "FacMerge.exe の終了を待っています..."};
+const Text kCliFacMergeEnded{"FacMerge.exe ended with exit code %s.", "FacMerge.exe が終了コード %s で終了しました。"};
+const Text kCliFacMergeNotAwaited{"The end of FacMerge.exe could not be awaited.",
+                                  "FacMerge.exe の終了を確認できませんでした。"};
+const Text kCliDone{"Done.", "処理が完了しました。"};
+const Text kCliNothingInstalled{
+    "Nothing to do: no area of the add-on is installed. scenery.cfg was left as it was.",
+    "処理する内容はありません：アドオンのエリアがインストールされていません。scenery.cfg は変更していません。"};
+const Text kCliAllListed{
+    "Nothing to do: every installed area is listed already and none is to be deleted. scenery.cfg was "
+    "left as it was.",
+    "処理する内容はありません：インストールされているエリアはすべて登録済みで、削除するエリアもありません。"
+    "scenery.cfg は変更していません。"};
+const Text kCliNoneListed{
+    "Nothing to do: no area of the add-on is listed. scenery.cfg was left as it was.",
+    "処理する内容はありません：アドオンのエリアは登録されていません。scenery.cfg は変更していません。"};
+const Text kCliRefusedReadOnly{
+    "Refused: scenery.cfg is read-only and was left as it was. Give /overwritereadonly to overwrite it.",
+    "scenery.cfg が読み取り専用のため、処理を中止しました。ファイルは変更していません。"
+    "上書きする場合は /overwritereadonly を指定して下さい。"};
+const Text kCliRefusedSecondCopy{"Refused: another copy of the tool is running.",
+                                 "ツールが既に実行中のため、処理を中止しました。"};
+const Text kCliFailed{"Failed: the command was stopped.", "処理に失敗しました。処理を中止しました。"};
+
+const Text kCliHelpUsage{
+    "Usage: %s COMMAND [OPTIONS]\n"
+    "Without arguments the tool opens its window. Switches start with / or - and may be\n"
+    "written in any case; a value follows a colon (/folder:\"C:\\FS9\").\n"
+    "\n"
+    "Commands (give exactly one):",
+    "使い方: %s コマンド [オプション]\n"
+    "引数を指定しないで起動するとウィンドウが開きます。スイッチは / または - で始まり、\n"
+    "大文字と小文字は区別しません。値はコロンの後に指定します（/folder:\"C:\\FS9\"）。\n"
+    "\n"
+    "コマンド（1つだけ指定して下さい）:"};
+const Text kCliHelpSceneryCommands{
+    "  /register           Registers the installed areas in scenery.cfg and deletes the\n"
+    "                      listed ones that are no longer installed.\n"
+    "  /delete             Deletes the add-on's areas from scenery.cfg.\n"
+    "  /status [AREA]      Lists each area: installed or not, listed or not, and its\n"
+    "                      Local value. Changes nothing. With AREA the exit code tells\n"
+    "                      whether the scenery library lists it: 0 listed, 1 not listed.\n"
+    "  /?                  Shows this help.",
+    "  /register           インストールされているエリアを scenery.cfg に登録し、\n"
+    "                      インストールされていないエリアの登録を削除します。\n"
+    "  /delete             アドオンのエリアを scenery.cfg から削除します。\n"
+    "  /status [AREA]      各エリアのインストールの有無、登録の有無、Local の値を表示します。\n"
+    "                      何も変更しません。AREA を指定すると、シーナリーライブラリに\n"
+    "                      登録されていれば 0、登録されていなければ 1 を終了コードで返します。\n"
+    "  /?                  このヘルプを表示します。"};
+const Text kCliHelpFacilityCommands{
+    "  /registerfacility AIRPORT...\n"
+    "                      Registers the add-on's facility data of the airports.\n"
+    "  /restorefacility AIRPORT...\n"
+    "                      Restores the simulator's own facility data of the airports.\n"
+    "                      AIRPORT: RJTT RJFF RJCH RJTO RJTF, or all. Both keep the copies\n"
+    "                      of japanafd.bgl, run FacMerge.exe and wait for it to end.",
+    "  /registerfacility AIRPORT...\n"
+    "                      指定した空港のアドオンのファシリティ・データを登録します。\n"
+    "  /restorefacility AIRPORT...\n"
+    "                      指定した空港のファシリティ・データを元に戻します。\n"
+    "                      AIRPORT: RJTT RJFF RJCH RJTO RJTF、または all。どちらも japanafd.bgl\n"
+    "                      を保存してから FacMerge.exe を実行し、その終了を待ちます。"};
+const Text kCliHelpOptions{
+    "\n"
+    "Options:\n"
+    "  /folder:PATH        The simulator's folder (default: the one the window shows).\n"
+    "  /overwritereadonly  Overwrites a read-only scenery.cfg (default: the command is\n"
+    "                      refused, exit code 2).",
+    "\n"
+    "オプション:\n"
+    "  /folder:PATH        シミュレータのフォルダ（省略時：ウィンドウに表示されるフォルダ）。\n"
+    "  /overwritereadonly  読み取り専用の scenery.cfg を上書きします（省略時：処理を行わず、\n"
+    "                      終了コード 2 を返します）。"};
+const Text kCliHelpAfcad2{
+    "  /afcad2:keep|remove With /delete: keeps or removes the AFCAD2 area (default: kept\n"
+    "                      when Kumonami Vol.3 is installed, removed otherwise).",
+    "  /afcad2:keep|remove /delete と共に：AFCAD2 のエリアを残すか（keep）削除するか（remove）\n"
+    "                      を指定します（省略時：くもなみ ダウンロード版 第3集がインストール\n"
+    "                      されていれば残し、そうでなければ削除します）。"};
+const Text kCliHelpOrvane{
+    "  /orvane:keep|remove With /delete: keeps or removes the OrvaneShoto Terrain area\n"
+    "                      (default: kept when Kumonami Vol.3 uses it, removed otherwise).",
+    "  /orvane:keep|remove /delete と共に：OrvaneShoto Terrain のエリアを残すか削除するかを\n"
+    "                      指定します（省略時：くもなみ ダウンロード版 第3集が使用していれば\n"
+    "                      残し、そうでなければ削除します）。"};
+const Text kCliHelpAreas{"\nAREA: %s", "\nエリア（AREA）: %s"};
+const Text kCliHelpExitCodes{
+    "\n"
+    "Exit codes:\n"
+    "  0  done\n"
+    "  1  nothing to do (scenery.cfg untouched); /status AREA: not listed\n"
+    "  2  refused: another copy of the tool is running, or scenery.cfg is read-only\n"
+    "  3  failed\n"
+    "  4  command-line error",
+    "\n"
+    "終了コード:\n"
+    "  0  完了\n"
+    "  1  処理する内容なし（scenery.cfg は変更しません）。/status AREA: 登録されていない\n"
+    "  2  拒否：ツールが既に実行中、または scenery.cfg が読み取り専用\n"
+    "  3  失敗\n"
+    "  4  コマンドラインの誤り"};
+
+namespace {
+constexpr std::array<const Text*, 40> kCliAll{
+    &kCliUsageHint, &kCliUnknownSwitch, &kCliNoCommand, &kCliTwoCommands, &kCliNotThisTool,
+    &kCliDeleteOnly, &kCliBadValue, &kCliGivenTwice, &kCliUnexpected, &kCliUnknownArea,
+    &kCliUnknownAirport, &kCliAirportTwice, &kCliNoAirport, &kCliAnswerYes, &kCliAnswerNo,
+    &kCliUnknownQuestion, &kCliNoSimulatorFolder, &kCliStatusLine, &kCliYes, &kCliNo,
+    &kCliAreaListed, &kCliAreaNotListed, &kCliWaitingForFacMerge, &kCliFacMergeEnded,
+    &kCliFacMergeNotAwaited, &kCliDone, &kCliNothingInstalled, &kCliAllListed, &kCliNoneListed,
+    &kCliRefusedReadOnly, &kCliRefusedSecondCopy, &kCliFailed, &kCliHelpUsage,
+    &kCliHelpSceneryCommands, &kCliHelpFacilityCommands, &kCliHelpOptions, &kCliHelpAfcad2,
+    &kCliHelpOrvane, &kCliHelpAreas, &kCliHelpExitCodes};
+}  // namespace
+const std::span<const Text* const> kCommandLineTexts{kCliAll};
+
 }  // namespace texts
 
 int ShowMessage(MessageBoxes& boxes, Language language, const Message& message,

@@ -91,6 +91,51 @@ extern const Text kFolderPickerPromptFs2004;
 extern const Text kFolderPickerPromptFs2002;
 
 extern const std::span<const Message* const> kAllMessages;
+
+// The command line: lines of its output, not boxes. Listed in kCommandLineTexts.
+extern const Text kCliUsageHint;          // %s: the program's name
+extern const Text kCliUnknownSwitch;      // %s: the argument
+extern const Text kCliNoCommand;
+extern const Text kCliTwoCommands;        // %s, %s: the two commands
+extern const Text kCliNotThisTool;        // %s: the switch, %s: the program's name
+extern const Text kCliDeleteOnly;         // %s: the switch
+extern const Text kCliBadValue;           // %s: the argument
+extern const Text kCliGivenTwice;         // %s: the switch
+extern const Text kCliUnexpected;         // %s: the argument
+extern const Text kCliUnknownArea;        // %s: the name given
+extern const Text kCliUnknownAirport;     // %s: the name given
+extern const Text kCliAirportTwice;       // %s: the airport
+extern const Text kCliNoAirport;          // %s: the command
+extern const Text kCliAnswerYes;
+extern const Text kCliAnswerNo;
+extern const Text kCliUnknownQuestion;
+extern const Text kCliNoSimulatorFolder;
+extern const Text kCliStatusLine;         // %s: area, %s: installed, %s: listed, %s: Local value
+extern const Text kCliYes;
+extern const Text kCliNo;
+extern const Text kCliAreaListed;         // %s: area
+extern const Text kCliAreaNotListed;      // %s: area
+extern const Text kCliWaitingForFacMerge;
+extern const Text kCliFacMergeEnded;      // %s: exit code
+extern const Text kCliFacMergeNotAwaited;
+extern const Text kCliDone;
+extern const Text kCliNothingInstalled;
+extern const Text kCliAllListed;
+extern const Text kCliNoneListed;
+extern const Text kCliRefusedReadOnly;
+extern const Text kCliRefusedSecondCopy;
+extern const Text kCliFailed;
+// The help of /?, in pieces: each tool shows the ones it has.
+extern const Text kCliHelpUsage;          // %s: the program's name
+extern const Text kCliHelpSceneryCommands;
+extern const Text kCliHelpFacilityCommands;
+extern const Text kCliHelpOptions;
+extern const Text kCliHelpAfcad2;
+extern const Text kCliHelpOrvane;
+extern const Text kCliHelpAreas;          // %s: the areas' names
+extern const Text kCliHelpExitCodes;
+
+extern const std::span<const Text* const> kCommandLineTexts;
 }  // namespace texts
 
 }  // namespace km4

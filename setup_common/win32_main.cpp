@@ -2,8 +2,10 @@
 
 #include <objbase.h>
 
+#include "setup_command_line.h"
 #include "texts.h"
 #include "win32_code_page.h"
+#include "win32_console.h"
 #include "win32_file_system.h"
 #include "win32_forms.h"
 #include "win32_message_boxes.h"
@@ -14,9 +16,39 @@
 
 namespace km4 {
 
-int RunSetupToolOnWindows(HINSTANCE instance, const MainWindowFactory& createMainWindow) {
-  // The shell's folder dialog needs COM on this thread.
+namespace {
+
+int RunCommandLineOnWindows(const CommandLineTool& tool, const std::vector<std::string>& arguments) {
+  Win32ConsoleSink out;
+  try {
+    Win32FileSystem files;
+    Win32Registry registry;
+    Win32CodePage codePage = Win32CodePage::System();
+    Win32UserFolders userFolders;
+    Win32ProgramStarter starter;
+    Win32ProgramFolder programFolder;
+    Win32SingleInstance singleInstance;
+    CommandLineSystem system{files, registry, codePage, kBuiltLanguage, userFolders, starter, out, {}, {}};
+    return RunSetupCommandLine(tool, arguments, system, programFolder, singleInstance);
+  } catch (const std::exception& error) {
+    out.Line(error.what());
+    out.Line(texts::kCliFailed.In(kBuiltLanguage));
+    return ExitCode(Outcome::Failed);
+  }
+}
+
+}  // namespace
+
+int RunSetupToolOnWindows(HINSTANCE instance, const CommandLineTool& tool,
+                          const MainWindowFactory& createMainWindow) {
+  // The shell's folder dialog, and the shell's start of FacMerge.exe, need COM on this thread.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const std::vector<std::string> arguments = CommandLineArguments();
+  if (!arguments.empty()) {
+    const int code = RunCommandLineOnWindows(tool, arguments);
+    if (SUCCEEDED(com)) CoUninitialize();
+    return code;
+  }
 
   Win32FileSystem files;
   Win32MessageBoxes boxes;

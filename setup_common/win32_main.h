@@ -1,5 +1,5 @@
 // The setup tools' WinMain on the real system: the adapters of the core and the
-// frame, COM for the shell's folder dialog, then the start-up sequence.
+// frame, COM for the shell, then the command line or the window's start-up sequence.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "command_line.h"
 #include "program_start.h"
 #include "setup_frame.h"
 
@@ -15,7 +16,9 @@ namespace km4 {
 using MainWindowFactory =
     std::function<std::unique_ptr<SetupFrame>(ToolEnvironment& environment, ProgramStarter& starter)>;
 
-// Returns the exit code, 0 on every path.
-int RunSetupToolOnWindows(HINSTANCE instance, const MainWindowFactory& createMainWindow);
+// With arguments: the command line (no window at all), its exit code. Without:
+// the window, exit code 0 on every path.
+int RunSetupToolOnWindows(HINSTANCE instance, const CommandLineTool& tool,
+                          const MainWindowFactory& createMainWindow);
 
 }  // namespace km4

@@ -19,6 +19,12 @@ class Win32StartedProgram : public StartedProgram {
   // The shell hands over no process when it passed the file to a program that
   // was running already; then there is nothing of ours to wait for.
   bool Running() override { return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+  std::optional<int> WaitForExit() override {
+    if (process_ == nullptr || WaitForSingleObject(process_, INFINITE) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process_, &code)) return std::nullopt;
+    return static_cast<int>(code);
+  }
 
  private:
   HANDLE process_;

@@ -190,7 +190,7 @@ HANDLE ProgramsJob() {
 }  // namespace
 
 Program::Program(const std::string& exe, const std::string& arguments,
-                 const std::string& workingFolder) {
+                 const std::string& workingFolder, HANDLE standardOutput) {
   // Started from its own folder, as a double click in Explorer would.
   const size_t slash = exe.find_last_of('\\');
   std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash);
@@ -201,8 +201,14 @@ Program::Program(const std::string& exe, const std::string& arguments,
     if (!arguments.empty()) commandLine += " " + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    if (standardOutput) {
+      startup.dwFlags = STARTF_USESTDHANDLES;
+      startup.hStdOutput = standardOutput;
+      startup.hStdError = standardOutput;
+    }
     // Suspended until it is in the job, so that not even its first moment escapes it.
-    if (CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+    if (CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, standardOutput != nullptr,
+                       CREATE_SUSPENDED,
                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info_)) {
       if (HANDLE job = ProgramsJob()) AssignProcessToJobObject(job, info_.hProcess);
       ResumeThread(info_.hThread);

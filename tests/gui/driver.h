@@ -43,10 +43,11 @@ class Program {
   static constexpr DWORD kKilledExitCode = 99;
 
   // Starts exe with its own folder as working folder, or workingFolder when one
-  // is given (as a shortcut may). Throws std::runtime_error when it cannot be
-  // started.
+  // is given (as a shortcut may); with standardOutput (an inheritable handle) as
+  // its standard output and error when one is given. Throws std::runtime_error
+  // when it cannot be started.
   explicit Program(const std::string& exe, const std::string& arguments = "",
-                   const std::string& workingFolder = "");
+                   const std::string& workingFolder = "", HANDLE standardOutput = nullptr);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

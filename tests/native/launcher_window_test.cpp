@@ -23,6 +23,7 @@ using forms::HeadlessForm;
 class FakeProgram : public StartedProgram {
  public:
   bool Running() override { return true; }
+  std::optional<int> WaitForExit() override { return std::nullopt; }
 };
 
 // Records each start; the programs named in missing are not there.

@@ -4,9 +4,11 @@
 // parameters. The record file is the one named by KM4_FACMERGE_RECORD, or
 // FacMerge.record.txt in its working folder. While FacMerge.hold exists in its
 // working folder it keeps running (30 s at most), so that tests can see a merge
-// that is still at work.
+// that is still at work. Its exit code is the number in FacMerge.exitcode in its
+// working folder, 0 without that file, so that tests can see a merge that fails.
 #include <windows.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -73,5 +75,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const DWORD start = GetTickCount();
   while (GetFileAttributesA(hold.c_str()) != INVALID_FILE_ATTRIBUTES && GetTickCount() - start < kHoldLimitMs)
     Sleep(20);
+
+  std::ifstream exitCode(folder + "\\FacMerge.exitcode");
+  int code = 0;
+  if (exitCode >> code) return code;
   return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,11 +15,18 @@ namespace km4::testing {
 
 class FakeProgram : public StartedProgram {
  public:
-  explicit FakeProgram(std::shared_ptr<bool> running) : running_(std::move(running)) {}
+  FakeProgram(std::shared_ptr<bool> running, std::optional<int> exitCode)
+      : running_(std::move(running)), exitCode_(exitCode) {}
   bool Running() override { return *running_; }
+  // The program ends as the test said it would.
+  std::optional<int> WaitForExit() override {
+    *running_ = false;
+    return exitCode_;
+  }
 
  private:
   std::shared_ptr<bool> running_;
+  std::optional<int> exitCode_;
 };
 
 class RecordingStarter : public ProgramStarter {
@@ -34,6 +42,8 @@ class RecordingStarter : public ProgramStarter {
   bool throws = false;
   // Whether the programs it started still run.
   std::shared_ptr<bool> running = std::make_shared<bool>(true);
+  // What waiting for a started program gives.
+  std::optional<int> exitCode = 0;
 
   ProgramStartResult Start(const std::string& program, const std::string& parameters,
                            const std::string& workingFolder) override {
@@ -41,7 +51,7 @@ class RecordingStarter : public ProgramStarter {
     calls.push_back({program, parameters, workingFolder});
     if (throws) throw std::runtime_error("start failed");
     if (shellResult <= 32) return {shellResult, nullptr};
-    return {shellResult, std::make_unique<FakeProgram>(running)};
+    return {shellResult, std::make_unique<FakeProgram>(running, exitCode)};
   }
 
  private:

@@ -1,0 +1,106 @@
+// The setup tools' unattended command line: the same register, delete and
+// facility data procedures as the window, with each question answered by an
+// option or a conservative default, every message written to a text sink, and
+// the outcome told by the exit code. Used by installers (quietly, through a
+// pipe) and by hand from a console.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "catalogue.h"
+#include "facility_data.h"
+#include "platform.h"
+#include "program_start.h"
+#include "scenery.h"
+#include "texts.h"
+
+namespace km4 {
+
+// Where the command line's output goes: one UTF-8 text at a time, each ending a
+// line ("\n" inside a text breaks it further).
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual void Line(std::string_view utf8) = 0;
+};
+
+// What the command line of one tool knows of it.
+struct CommandLineTool {
+  const ToolProfile& profile;
+  std::string_view programName;  // in the help and the usage hint, e.g. "KM4_FS9"
+  bool facilityCommands;         // /registerfacility and /restorefacility
+};
+extern const CommandLineTool kFs2004CommandLine;
+extern const CommandLineTool kFs2002CommandLine;
+
+// The exit codes.
+enum class Outcome : int { Done = 0, NothingToDo = 1, Refused = 2, Failed = 3, UsageError = 4 };
+inline int ExitCode(Outcome outcome) { return static_cast<int>(outcome); }
+
+// --- parsing
+
+enum class CommandKind { Register, Delete, Status, Help, RegisterFacility, RestoreFacility };
+
+// How a keep question of /delete is answered.
+enum class KeepChoice { Default, Keep, Remove };
+
+struct ParsedCommand {
+  CommandKind kind = CommandKind::Help;
+  std::optional<std::string> folder;  // /folder: (ANSI bytes)
+  bool overwriteReadOnly = false;
+  KeepChoice afcad2 = KeepChoice::Default;
+  KeepChoice orvane = KeepChoice::Default;
+  std::optional<std::size_t> statusRow;  // /status AREA: the catalogue row
+  AirportSelection airports{};           // the facility commands
+  bool operator==(const ParsedCommand&) const = default;
+};
+
+// A command-line error: its message (UTF-8, in the language asked for).
+struct UsageError {
+  std::string message;
+  bool operator==(const UsageError&) const = default;
+};
+
+using ParseResult = std::variant<ParsedCommand, UsageError>;
+
+// arguments: without the program's own name, ANSI bytes as the system gives them.
+ParseResult ParseCommandLine(const CommandLineTool& tool, std::span<const std::string> arguments,
+                             Language language, const CodePage& codePage);
+
+// The help text of /? for the tool, in language.
+std::string HelpText(const CommandLineTool& tool, Language language);
+
+// The area name /status takes for a catalogue row: the last folder of its path.
+std::string_view AreaName(const CatalogueRow& row);
+
+// --- the run
+
+// The procedures' reach into the world. There are no message boxes: the command
+// line writes every box's text to out and answers the questions itself.
+struct CommandLineSystem {
+  FileSystem& files;
+  Registry& registry;
+  const CodePage& codePage;
+  Language language;
+  UserFolders& userFolders;
+  ProgramStarter& starter;
+  TextSink& out;
+  // Takes the tool's single-instance mutex for the rest of the run; false when
+  // another copy of the tool holds it.
+  std::function<bool(std::string_view mutexName)> takeSingleInstance;
+  // The program's own folder, where FacMerge.exe and its input files are.
+  std::string toolFolder;
+};
+
+// Parses the arguments and runs the command. Returns the exit code.
+int RunCommandLine(const CommandLineTool& tool, std::span<const std::string> arguments,
+                   CommandLineSystem& system);
+
+}  // namespace km4

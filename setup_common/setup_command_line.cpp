@@ -1,0 +1,27 @@
+#include "setup_command_line.h"
+
+#include "folder_path.h"
+
+namespace km4 {
+
+int RunSetupCommandLine(const CommandLineTool& tool, std::span<const std::string> arguments,
+                        CommandLineSystem& system, ProgramFolder& programFolder,
+                        SingleInstance& singleInstance) {
+  // FacMerge.exe and its input files are found in the program's own folder.
+  std::string folder = programFolder.ModulePath();
+  const std::size_t cut = FindLastBackslash(folder, system.codePage);
+  if (cut != std::string::npos) folder.resize(cut);
+  programFolder.ChangeFolder(folder);
+  system.toolFolder = folder;
+
+  bool held = false;
+  system.takeSingleInstance = [&](std::string_view name) {
+    held = !singleInstance.CreateAndCheckExisted(name);
+    return held;
+  };
+  const int code = RunCommandLine(tool, arguments, system);
+  if (held) singleInstance.Release();
+  return code;
+}
+
+}  // namespace km4

@@ -1,0 +1,250 @@
+// The real KM4_FS9.exe and KM4_FS8_update.exe started with arguments, as an
+// installer starts them: output through a pipe, the exit code, and the files left
+// behind byte for byte; and never a window or a message box.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver.h"
+#include "gui_fixture.h"
+
+namespace km4::gui {
+namespace {
+
+const char kSim9Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
+const char kSim8Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\8.0";
+const char kAddonKey[] = "Software\\Halvora Soft\\Kumonami4";
+const char kPredecessorKey[] = "Software\\Halvora Soft\\Kumonami3";
+
+const std::string kLibrary =
+    "[General]\r\nTitle=FS9 World Scenery\r\n\r\n"
+    "[Area.001]\r\nTitle=Default Terrain\r\nLocal=Scenery\\World\r\nLayer=1\r\nActive=TRUE\r\nRequired=TRUE\r\n"
+    "\r\n";
+
+// An area as the tools append it, for an add-on folder "Kumonami4" beside the simulator's.
+std::string NewArea(int number, const std::string& folder) {
+  return "[Area.00" + std::to_string(number) + "]\r\nTitle=Halvora Soft - " + folder +
+         "\r\nLocal=..\\Kumonami4\\Addon Scenery\\Halvora Soft\\" + folder +
+         "\r\nActive=TRUE\r\nLayer=" + std::to_string(number) + "\r\nRequired=FALSE\r\nRemote=\r\n\r\n";
+}
+
+// What a run gave: its exit code, everything it wrote, and whether it ever showed a window.
+struct Result {
+  std::optional<DWORD> exitCode;
+  std::string output;
+  bool windowShown = false;
+};
+
+Result RunWithArguments(const std::string& exe, const std::string& arguments) {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE read = nullptr, write = nullptr;
+  if (!CreatePipe(&read, &write, &inheritable, 0)) throw std::runtime_error("no pipe");
+  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+  Result result;
+  std::thread reader([&] {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) result.output.append(buffer, got);
+  });
+  {
+    Program program(exe, arguments, "", write);
+    CloseHandle(write);
+    WaitUntil([&] {
+      if (!TopLevelWindows(program.id()).empty()) result.windowShown = true;
+      return !program.Running();
+    });
+    result.exitCode = program.WaitForExit(Millis{0});
+  }  // a program still running is ended here, so the pipe closes
+  reader.join();
+  CloseHandle(read);
+  return result;
+}
+
+// Simulator folders, the add-on and the tool folder (both tools and the stand-in
+// FacMerge.exe with its input files) in a fresh temporary folder.
+class Installation {
+ public:
+  Installation() {
+    static int serial = 0;
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    root_ = std::string(temp) + "km4cli-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+    std::filesystem::create_directories(sim() + "\\Scenery\\World\\scenery");
+    std::filesystem::create_directories(addon());
+    std::filesystem::create_directories(tool());
+    std::filesystem::copy_file(DosPath(KM4_FS9_EXE), tool() + "\\KM4_FS9.exe");
+    std::filesystem::copy_file(DosPath(KM4_FS8_EXE), tool() + "\\KM4_FS8_update.exe");
+    std::filesystem::copy_file(DosPath(KM4_FACMERGE_EXE), tool() + "\\FacMerge.exe");
+    WriteBytes(cfg(), kLibrary);
+  }
+  ~Installation() {
+    SetFileAttributesA(cfg().c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  // With a space in its name, as simulators are installed.
+  std::string sim() const { return root_ + "\\Flight Simulator 9"; }
+  std::string addon() const { return root_ + "\\Kumonami4"; }
+  std::string tool() const { return root_ + "\\Tool"; }
+  std::string cfg() const { return sim() + "\\scenery.cfg"; }
+  std::string backup() const { return sim() + "\\scenery.HVS_BAK"; }
+  std::string fs9() const { return tool() + "\\KM4_FS9.exe"; }
+  std::string fs8() const { return tool() + "\\KM4_FS8_update.exe"; }
+  std::string facility() const { return sim() + "\\Scenedb\\AFDFILES\\scenery\\japanafd.bgl"; }
+
+  void Install(const std::string& folder) const {
+    WriteBytes(addon() + "\\Addon Scenery\\Halvora Soft\\" + folder + "\\Scenery\\" + folder + ".bgl", "BGL");
+  }
+
+ private:
+  std::string root_;
+};
+
+class CommandLineGui : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (MutexExists("KM4-FS2004") || MutexExists("KM4-FS2002"))
+      FAIL() << "a setup tool not started by this test runs in this Wine prefix";
+    ClearRegistry();
+    SetString(kSim9Key, "EXE Path", fs.sim());
+    SetString(kSim8Key, "EXE Path", fs.sim());
+    SetString(kAddonKey, "Path", fs.addon());
+  }
+  void TearDown() override { ClearRegistry(); }
+  static void ClearRegistry() {
+    for (const char* key : {kSim9Key, kSim8Key, kAddonKey, kPredecessorKey}) DeleteKey(key);
+  }
+
+  static void ExpectRun(const Result& result, DWORD exitCode, const std::string& output) {
+    ASSERT_TRUE(result.exitCode.has_value()) << "still running; wrote: " << result.output;
+    EXPECT_EQ(*result.exitCode, exitCode) << result.output;
+    EXPECT_EQ(Printable(result.output), Printable(output));
+    EXPECT_FALSE(result.windowShown) << "a window or message box appeared";
+  }
+
+  Installation fs;
+};
+
+TEST_F(CommandLineGui, RegisterStatusAndDeleteRoundTrip) {
+  fs.Install("RJTT");
+  fs.Install("RJFF");
+  ExpectRun(RunWithArguments(fs.fs9(), "/register"), 0,
+            "Registering the scerery library was completed.\r\nDone.\r\n");
+  const std::string registered = kLibrary + NewArea(2, "RJFF") + NewArea(3, "RJTT");
+  EXPECT_FILE(fs.cfg(), registered);
+  EXPECT_FILE(fs.backup(), kLibrary);
+  EXPECT_FILE(fs.sim() + "\\NewScenery.CFG", registered);
+
+  ExpectRun(RunWithArguments(fs.fs9(), "-STATUS rjtt"), 0,
+            "RJTT: installed yes, listed yes, Local=..\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT\r\n"
+            "RJTT is listed in the scenery library.\r\n");
+  ExpectRun(RunWithArguments(fs.fs9(), "/status RJTO"), 1,
+            "RJTO: installed no, listed no, Local=..\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTO\r\n"
+            "RJTO is not listed in the scenery library.\r\n");
+
+  // Everything installed is listed: nothing is touched, not even the backup.
+  WriteBytes(fs.backup(), "older backup");
+  ExpectRun(RunWithArguments(fs.fs9(), "/register"), 1,
+            "Nothing to do: every installed area is listed already and none is to be deleted. scenery.cfg was "
+            "left as it was.\r\n");
+  EXPECT_FILE(fs.cfg(), registered);
+  EXPECT_FILE(fs.backup(), "older backup");
+
+  ExpectRun(RunWithArguments(fs.fs9(), "/delete"), 0, "Deletion from the scenery library was completed.\r\nDone.\r\n");
+  EXPECT_FILE(fs.cfg(), kLibrary);
+  EXPECT_FILE(fs.backup(), registered);
+  ExpectRun(RunWithArguments(fs.fs9(), "/delete"), 1,
+            "Nothing to do: no area of the add-on is listed. scenery.cfg was left as it was.\r\n");
+}
+
+TEST_F(CommandLineGui, FolderOptionWithSpacesInQuotesAndTheKeepAnswer) {
+  DeleteKey(kSim9Key);
+  CreateKey(kPredecessorKey);  // the predecessor volume: AFCAD2 is kept by default
+  fs.Install("AFCAD2");
+  ExpectRun(RunWithArguments(fs.fs9(), "/register /folder:\"" + fs.sim() + "\""), 0,
+            "Registering the scerery library was completed.\r\nDone.\r\n");
+  const std::string registered = kLibrary + "[Area.002]\r\nTitle=Halvora Soft - AFCAD2\r\n"
+                                            "Local=..\\Kumonami4\\Addon Scenery\\Halvora Soft\\AFCAD2\r\n"
+                                            "Active=TRUE\r\nLayer=2\r\nRequired=FALSE\r\nRemote=\r\n\r\n";
+  EXPECT_FILE(fs.cfg(), registered);
+  ExpectRun(RunWithArguments(fs.fs9(), "/delete \"-Folder:" + fs.sim() + "\""), 0,
+            "Do you save the scenery area \"Halvora Soft - AFCAD2\"?\r\n(If you keep using other \"Kumonami\" "
+            "series,you have to choose \"Yes\".)\r\nAnswer: Yes\r\n"
+            "Deletion from the scenery library was completed.\r\nDone.\r\n");
+  EXPECT_FILE(fs.cfg(), registered);
+}
+
+TEST_F(CommandLineGui, ReadOnlyIsRefusedUnlessOverwriteIsGiven) {
+  fs.Install("RJTT");
+  ASSERT_TRUE(SetFileAttributesA(fs.cfg().c_str(), FILE_ATTRIBUTE_READONLY));
+  ExpectRun(RunWithArguments(fs.fs9(), "/register"), 2,
+            "This is read only file.May I update?\r\n" + fs.cfg() +
+                "\r\nAnswer: No\r\nRefused: scenery.cfg is read-only and was left as it was. Give "
+                "/overwritereadonly to overwrite it.\r\n");
+  EXPECT_FILE(fs.cfg(), kLibrary);
+  EXPECT_NE(GetFileAttributesA(fs.cfg().c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_FALSE(Exists(fs.backup()));
+
+  ExpectRun(RunWithArguments(fs.fs9(), "/register /OverwriteReadOnly"), 0,
+            "This is read only file.May I update?\r\n" + fs.cfg() +
+                "\r\nAnswer: Yes\r\nRegistering the scerery library was completed.\r\nDone.\r\n");
+  EXPECT_FILE(fs.cfg(), kLibrary + NewArea(2, "RJTT"));
+  EXPECT_FILE(fs.backup(), kLibrary);
+}
+
+TEST_F(CommandLineGui, AnotherCopyHoldingTheMutexRefuses) {
+  fs.Install("RJTT");
+  HANDLE window = CreateMutexA(nullptr, FALSE, "KM4-FS2002");
+  ASSERT_TRUE(window);
+  ExpectRun(RunWithArguments(fs.fs8(), "/register"), 2,
+            "It cannot run plural programs on same time.\r\nRefused: another copy of the tool is running.\r\n");
+  EXPECT_FILE(fs.cfg(), kLibrary);
+  CloseHandle(window);
+  EXPECT_FALSE(MutexExists("KM4-FS2002")) << "the command line let go of its mutex";
+  ExpectRun(RunWithArguments(fs.fs8(), "/register"), 0,
+            "Registering the scerery library was completed.\r\nDone.\r\n");
+}
+
+TEST_F(CommandLineGui, HelpAndUsageErrors) {
+  const Result help = RunWithArguments(fs.fs9(), "/?");
+  ASSERT_EQ(help.exitCode, 0u);
+  EXPECT_EQ(help.output.rfind("Usage: KM4_FS9 COMMAND [OPTIONS]\r\n", 0), 0u) << help.output;
+  EXPECT_NE(help.output.find("  4  command-line error\r\n"), std::string::npos) << help.output;
+  EXPECT_FALSE(help.windowShown);
+
+  ExpectRun(RunWithArguments(fs.fs9(), "/registerfacility RJTT"), 4,
+            "/registerfacility is not a switch of KM4_FS9.\r\nType KM4_FS9 /? for help.\r\n");
+  ExpectRun(RunWithArguments(fs.fs8(), "/delete /afcad2:keep"), 4,
+            "/afcad2:keep is not a switch of KM4_FS8_update.\r\nType KM4_FS8_update /? for help.\r\n");
+  EXPECT_FILE(fs.cfg(), kLibrary);
+}
+
+TEST_F(CommandLineGui, FacilityCommandWaitsForFacMergeAndReportsItsExitCode) {
+  WriteBytes(fs.facility(), "facility data");
+  ExpectRun(RunWithArguments(fs.fs8(), "/registerfacility rjch RJTT"), 0,
+            "May I register the AFCAD file?\r\nAnswer: Yes\r\nWaiting for FacMerge.exe to end...\r\n"
+            "FacMerge.exe ended with exit code 0.\r\nRegistration of the AFCAD file was completed.\r\nDone.\r\n");
+  const auto record = ReadBytes(fs.tool() + "\\FacMerge.record.txt");
+  ASSERT_TRUE(record.has_value());
+  EXPECT_NE(record->find("\tfolder=" + fs.tool() + "\tparameters=New\\AFCAD1_RJTT.TXT New\\AFCAD1_RJCH.TXT\r\n"),
+            std::string::npos)
+      << *record;
+  EXPECT_FILE(fs.sim() + "\\Scenedb\\AFDFILES\\scenery\\japanafd.HVS_ORG", "facility data");
+  EXPECT_FILE(fs.sim() + "\\Scenedb\\AFDFILES\\scenery\\japanafd.HVS_BAK", "facility data");
+
+  WriteBytes(fs.tool() + "\\FacMerge.exitcode", "7");
+  ExpectRun(RunWithArguments(fs.fs8(), "/restorefacility all"), 3,
+            "May I restore the AFCAD file?\r\nAnswer: Yes\r\nWaiting for FacMerge.exe to end...\r\n"
+            "FacMerge.exe ended with exit code 7.\r\nFailed: the command was stopped.\r\n");
+  EXPECT_NE(ReadBytes(fs.tool() + "\\FacMerge.record.txt")
+                ->find("parameters=Org\\RJTT.TXT Org\\RJFF.TXT Org\\RJCH.TXT Org\\RJTO.TXT Org\\RJTF.TXT\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace km4::gui

@@ -1,0 +1,664 @@
+// The setup tools' command line: its parsing, and whole runs on the fakes, from
+// the arguments to the exit code, the output and the files left behind.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "command_line.h"
+#include "facility_data.h"
+#include "memory_file_system.h"
+#include "memory_registry.h"
+#include "recording_starter.h"
+#include "setup_command_line.h"
+#include "setup_fixture.h"
+#include "test_code_page.h"
+#include "tool_harness.h"
+
+namespace km4 {
+namespace {
+
+using testing::Area;
+using testing::CfgBytes;
+using testing::CfgSection;
+using testing::DefaultLibrary;
+using testing::MemoryFileSystem;
+using Op = MemoryFileSystem::Op;
+
+const char kSim9Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
+const char kSim8Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\8.0";
+const char kAddonKey[] = "Software\\Halvora Soft\\Kumonami4";
+const char kPredecessorKey[] = "Software\\Halvora Soft\\Kumonami3";
+
+// --- parsing
+
+ParsedCommand Command(CommandKind kind, std::function<void(ParsedCommand&)> more = {}) {
+  ParsedCommand command;
+  command.kind = kind;
+  if (more) more(command);
+  return command;
+}
+
+struct ParseCase {
+  const char* name;
+  const CommandLineTool* tool;
+  std::vector<std::string> arguments;
+  ParseResult expected;
+};
+
+ParseResult Error(std::string message) { return UsageError{std::move(message)}; }
+
+const ParseCase kParseCases[] = {
+    {"Register", &kFs2004CommandLine, {"/register"}, Command(CommandKind::Register)},
+    {"DashAndCase", &kFs2004CommandLine, {"-ReGiStEr"}, Command(CommandKind::Register)},
+    {"Delete", &kFs2002CommandLine, {"/DELETE"}, Command(CommandKind::Delete)},
+    {"Help", &kFs2002CommandLine, {"/?"}, Command(CommandKind::Help)},
+    {"HelpWithDash", &kFs2004CommandLine, {"-?"}, Command(CommandKind::Help)},
+    {"StatusAll", &kFs2004CommandLine, {"/status"}, Command(CommandKind::Status)},
+    {"StatusAreaAnyCase", &kFs2004CommandLine, {"/status", "rjtt_gc4"},
+     Command(CommandKind::Status, [](auto& c) { c.statusRow = 7; })},
+    {"StatusAreaFirst", &kFs2004CommandLine, {"AFCAD2", "/status"},
+     Command(CommandKind::Status, [](auto& c) { c.statusRow = 0; })},
+    {"StatusOrvaneFs2002", &kFs2002CommandLine, {"/status", "orvaneshoto"},
+     Command(CommandKind::Status, [](auto& c) { c.statusRow = 0; })},
+    {"StatusLastFolderName", &kFs2002CommandLine, {"/status", "Km4_Vehicles"},
+     Command(CommandKind::Status, [](auto& c) { c.statusRow = 7; })},
+    {"FolderWithSpaces", &kFs2004CommandLine, {"/register", "/folder:C:\\Program Files\\FS 9\\"},
+     Command(CommandKind::Register, [](auto& c) { c.folder = "C:\\Program Files\\FS 9\\"; })},
+    {"FolderKeepsLaterColons", &kFs2004CommandLine, {"/FOLDER:\\\\server\\fs9:x", "/register"},
+     Command(CommandKind::Register, [](auto& c) { c.folder = "\\\\server\\fs9:x"; })},
+    {"OverwriteReadOnly", &kFs2002CommandLine, {"/register", "-OverwriteReadOnly"},
+     Command(CommandKind::Register, [](auto& c) { c.overwriteReadOnly = true; })},
+    {"KeepOptions", &kFs2004CommandLine, {"/delete", "/afcad2:KEEP", "/orvane:remove"},
+     Command(CommandKind::Delete, [](auto& c) {
+       c.afcad2 = KeepChoice::Keep;
+       c.orvane = KeepChoice::Remove;
+     })},
+    {"OrvaneFs2002", &kFs2002CommandLine, {"/delete", "/orvane:keep"},
+     Command(CommandKind::Delete, [](auto& c) { c.orvane = KeepChoice::Keep; })},
+    {"FacilityAirports", &kFs2002CommandLine, {"/registerfacility", "rjch", "RJTT"},
+     Command(CommandKind::RegisterFacility, [](auto& c) { c.airports = {true, false, true, false, false}; })},
+    {"FacilityAll", &kFs2002CommandLine, {"/restorefacility", "ALL", "/folder:D:\\FS2002"},
+     Command(CommandKind::RestoreFacility, [](auto& c) {
+       c.airports.fill(true);
+       c.folder = "D:\\FS2002";
+     })},
+
+    {"Nothing", &kFs2004CommandLine, {"/folder:C:\\FS9"}, Error("No command given.")},
+    {"Unknown", &kFs2004CommandLine, {"/register", "/quiet"}, Error("Unknown switch: /quiet")},
+    {"TwoCommands", &kFs2004CommandLine, {"/register", "-delete"},
+     Error("Only one command may be given, not both /register and -delete.")},
+    {"SameCommandTwice", &kFs2004CommandLine, {"/status", "/STATUS"},
+     Error("Only one command may be given, not both /status and /STATUS.")},
+    {"HelpAndCommand", &kFs2002CommandLine, {"/?", "/register"},
+     Error("Only one command may be given, not both /? and /register.")},
+    {"FacilityInFs2004", &kFs2004CommandLine, {"/registerfacility", "RJTT"},
+     Error("/registerfacility is not a switch of KM4_FS9.")},
+    {"Afcad2InFs2002", &kFs2002CommandLine, {"/delete", "/afcad2:keep"},
+     Error("/afcad2:keep is not a switch of KM4_FS8_update.")},
+    {"KeepWithoutDelete", &kFs2004CommandLine, {"/register", "/orvane:keep"},
+     Error("/orvane:keep goes with /delete only.")},
+    {"KeepBadValue", &kFs2004CommandLine, {"/delete", "/afcad2:yes"}, Error("Invalid value: /afcad2:yes")},
+    {"KeepNoValue", &kFs2004CommandLine, {"/delete", "/orvane"}, Error("Invalid value: /orvane")},
+    {"KeepTwice", &kFs2004CommandLine, {"/delete", "/orvane:keep", "/orvane:remove"},
+     Error("/orvane:remove is given more than once.")},
+    {"FolderEmpty", &kFs2004CommandLine, {"/register", "/folder:"}, Error("Invalid value: /folder:")},
+    {"FolderTwice", &kFs2004CommandLine, {"/register", "/folder:C:\\A", "/folder:C:\\B"},
+     Error("/folder:C:\\B is given more than once.")},
+    {"CommandWithValue", &kFs2004CommandLine, {"/register:now"}, Error("Invalid value: /register:now")},
+    {"WordAfterRegister", &kFs2004CommandLine, {"/register", "RJTT"}, Error("Unexpected argument: RJTT")},
+    {"TwoAreas", &kFs2004CommandLine, {"/status", "RJTT", "RJFF"}, Error("Unexpected argument: RJFF")},
+    {"AreaOfOtherTool", &kFs2004CommandLine, {"/status", "RJTT_GC2"},
+     Error("There is no area RJTT_GC2 in this tool.")},
+    {"AfcadAreaInFs2002", &kFs2002CommandLine, {"/status", "afcad2"},
+     Error("There is no area afcad2 in this tool.")},
+    {"NoAirport", &kFs2002CommandLine, {"/RegisterFacility"},
+     Error("/RegisterFacility needs at least one airport.")},
+    {"BadAirport", &kFs2002CommandLine, {"/registerfacility", "RJTT", "RJAA"},
+     Error("Unknown airport: RJAA (RJTT RJFF RJCH RJTO RJTF or all)")},
+    {"AirportTwice", &kFs2002CommandLine, {"/restorefacility", "RJTT", "rjtt"},
+     Error("The airport rjtt is given more than once.")},
+    {"AllAndAirport", &kFs2002CommandLine, {"/restorefacility", "all", "RJFF"},
+     Error("The airport RJFF is given more than once.")},
+    {"AirportAndAll", &kFs2002CommandLine, {"/restorefacility", "RJFF", "all"},
+     Error("The airport all is given more than once.")},
+};
+
+class Parsing : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(Parsing, GivesTheCommandOrTheError) {
+  const ParseCase& c = GetParam();
+  const ParseResult result =
+      ParseCommandLine(*c.tool, c.arguments, Language::English, testing::TestCodePage(1252));
+  if (const auto* expected = std::get_if<UsageError>(&c.expected)) {
+    ASSERT_TRUE(std::holds_alternative<UsageError>(result)) << "parsed without an error";
+    EXPECT_EQ(std::get<UsageError>(result).message, expected->message);
+  } else {
+    ASSERT_TRUE(std::holds_alternative<ParsedCommand>(result)) << std::get<UsageError>(result).message;
+    EXPECT_TRUE(std::get<ParsedCommand>(result) == std::get<ParsedCommand>(c.expected));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, Parsing, ::testing::ValuesIn(kParseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- whole runs
+
+class RecordingSink : public TextSink {
+ public:
+  std::vector<std::string> lines;
+  void Line(std::string_view utf8) override { lines.emplace_back(utf8); }
+  bool Has(std::string_view line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  std::string All() const {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+  }
+};
+
+// A file system that tells the test of each save as it happens.
+class WatchedFileSystem : public MemoryFileSystem {
+ public:
+  using MemoryFileSystem::MemoryFileSystem;
+  std::function<void()> onReplace;
+  void ReplaceAll(const std::string& path, std::string_view bytes) override {
+    if (onReplace) onReplace();
+    MemoryFileSystem::ReplaceAll(path, bytes);
+  }
+};
+
+// One tool's command line on the fakes: FS2004 in C:\FS9, FS2002 in C:\FS2002,
+// the add-on in D:\Addon, both as their installers record them.
+class CommandLineRun {
+ public:
+  explicit CommandLineRun(const CommandLineTool& tool, Language language = Language::English)
+      : tool(tool), language(language), codePage(testing::TestCodePage(1252)), files(codePage) {
+    registry.SetString(Fs2004() ? kSim9Key : kSim8Key, "EXE Path", Fs2004() ? "C:\\FS9\\" : "C:\\FS2002\\");
+    registry.SetString(kAddonKey, "Path", "D:\\Addon\\");
+    programFolder.modulePath =
+        Fs2004() ? "C:\\Kumonami4\\KM4_FS9.exe" : "C:\\Kumonami4\\KM4_FS8_update.exe";
+  }
+
+  int Run(std::vector<std::string> arguments) {
+    CommandLineSystem system{files, registry, codePage, language, userFolders, starter, out, {}, {}};
+    return RunSetupCommandLine(tool, arguments, system, programFolder, singleInstance);
+  }
+
+  bool Fs2004() const { return &tool == &kFs2004CommandLine; }
+  std::string Sim() const { return Fs2004() ? "C:\\FS9" : "C:\\FS2002"; }
+  std::string Cfg() const { return Sim() + "\\scenery.cfg"; }
+  std::string Backup() const { return Sim() + "\\scenery.HVS_BAK"; }
+  std::size_t Row(std::string_view area) const {
+    for (std::size_t i = 0; i < tool.profile.catalogue.size(); ++i)
+      if (AreaName(tool.profile.catalogue[i]) == area) return i;
+    throw std::logic_error("no area " + std::string(area));
+  }
+  std::string Local(std::string_view area) const {
+    return "D:\\Addon\\" + std::string(tool.profile.catalogue[Row(area)].folder);
+  }
+  void Install(std::string_view area) { files.AddFile(Local(area) + "\\Scenery\\area.bgl", "BGL"); }
+  // A library with the default areas and then the add-on's areas named.
+  void Library(std::initializer_list<std::string_view> areas, std::uint32_t attributes = kAttrArchive) {
+    std::vector<CfgSection> sections = DefaultLibrary();
+    int number = 6;
+    for (std::string_view area : areas) {
+      sections.push_back(Area(number, std::string(tool.profile.catalogue[Row(area)].title), Local(area), number));
+      ++number;
+    }
+    files.AddFile(Cfg(), CfgBytes(sections), attributes);
+  }
+  bool Listed(std::string_view area) const {
+    return files.Content(Cfg())->find("Local=" + Local(area) + "\r\n") != std::string::npos;
+  }
+
+  const CommandLineTool& tool;
+  Language language;
+  const CodePage& codePage;
+  testing::MemoryRegistry registry;
+  testing::FixedUserFolders userFolders;
+  WatchedFileSystem files;
+  std::vector<std::string> log;
+  testing::RecordingStarter starter{log};
+  RecordingSink out;
+  testing::FakeProgramFolder programFolder;
+  testing::FakeSingleInstance singleInstance;
+};
+
+// --- the keep questions of /delete: options, or the conservative answers
+
+struct KeepCase {
+  const char* name;
+  const CommandLineTool* tool;
+  bool predecessorKey;
+  const char* predecessorValue;  // null: none
+  std::vector<std::string> options;
+  bool afcad2Kept;
+  bool orvaneKept;
+};
+
+const KeepCase kKeepCases[] = {
+    {"NoPredecessor", &kFs2004CommandLine, false, nullptr, {}, false, false},
+    {"PredecessorWithoutTerrain", &kFs2004CommandLine, true, nullptr, {}, true, false},
+    {"PredecessorWithTerrain", &kFs2004CommandLine, true, "Orvane2004", {}, true, true},
+    {"PredecessorWithOtherSimulatorsTerrain", &kFs2004CommandLine, true, "Orvane2002", {}, true, false},
+    {"BothRemovedByOption", &kFs2004CommandLine, true, "Orvane2004", {"/afcad2:remove", "/orvane:remove"}, false,
+     false},
+    {"Afcad2KeptByOption", &kFs2004CommandLine, false, nullptr, {"/afcad2:keep"}, true, false},
+    // Without the predecessor's terrain the question is not asked: the option changes nothing.
+    {"OrvaneOptionWithoutQuestion", &kFs2004CommandLine, false, nullptr, {"/orvane:keep"}, false, false},
+    {"Fs2002PredecessorWithTerrain", &kFs2002CommandLine, true, "Orvane2002", {}, false, true},
+    {"Fs2002PredecessorWithOtherTerrain", &kFs2002CommandLine, true, "Orvane2004", {}, false, false},
+    {"Fs2002RemovedByOption", &kFs2002CommandLine, true, "Orvane2002", {"/orvane:remove"}, false, false},
+};
+
+class KeepAnswers : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(KeepAnswers, DecideWhatStaysInTheLibrary) {
+  const KeepCase& c = GetParam();
+  CommandLineRun run(*c.tool);
+  const bool fs2004 = run.Fs2004();
+  if (fs2004) {
+    run.Install("AFCAD2");
+    run.Library({"AFCAD2", "OrvaneShoto", "RJTT"});
+  } else {
+    run.Library({"OrvaneShoto", "RJTT"});
+  }
+  run.Install("OrvaneShoto");
+  run.Install("RJTT");
+  if (c.predecessorKey) run.registry.AddKey(kPredecessorKey);
+  if (c.predecessorValue) run.registry.SetString(kPredecessorKey, c.predecessorValue, "1");
+
+  std::vector<std::string> arguments{"/delete"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  EXPECT_EQ(run.Run(arguments), 0) << run.out.All();
+  EXPECT_FALSE(run.Listed("RJTT"));
+  if (fs2004) {
+    EXPECT_EQ(run.Listed("AFCAD2"), c.afcad2Kept) << run.out.All();
+  }
+  EXPECT_EQ(run.Listed("OrvaneShoto"), c.orvaneKept) << run.out.All();
+  // Each question asked is printed with its answer after it.
+  const auto answerAfter = [&](const Message& question) -> std::string {
+    const auto& lines = run.out.lines;
+    const auto at = std::find(lines.begin(), lines.end(), question.text.english);
+    return at == lines.end() || at + 1 == lines.end() ? "not asked" : *(at + 1);
+  };
+  const auto answer = [](bool kept) { return kept ? "Answer: Yes" : "Answer: No"; };
+  if (fs2004) {
+    EXPECT_EQ(answerAfter(texts::kKeepAfcad2Question), answer(c.afcad2Kept));
+  }
+  const bool orvaneAsked =
+      c.predecessorValue && std::string_view(c.predecessorValue) == c.tool->profile.orvaneValueName;
+  EXPECT_EQ(answerAfter(texts::kKeepOrvaneQuestion), orvaneAsked ? answer(c.orvaneKept) : "not asked");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, KeepAnswers, ::testing::ValuesIn(kKeepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- exit codes from real outcomes
+
+TEST(CommandLineRun, RegisterDoneCopiesTheLibraryLikeTheWindowAndReleasesTheMutex) {
+  CommandLineRun run(kFs2004CommandLine);
+  run.Library({});
+  const std::string before = *run.files.Content(run.Cfg());
+  run.Install("RJTT");
+  std::vector<bool> heldWhileSaving;
+  run.files.onReplace = [&] { heldWhileSaving.push_back(run.singleInstance.Holds()); };
+
+  EXPECT_EQ(run.Run({"/register"}), 0);
+  EXPECT_TRUE(run.Listed("RJTT"));
+  EXPECT_EQ(run.files.Content(run.Backup()), before);
+  EXPECT_EQ(run.files.Content("C:\\FS9\\NewScenery.CFG"), run.files.Content(run.Cfg()));
+  EXPECT_EQ(run.out.lines, (std::vector<std::string>{"Registering the scerery library was completed.", "Done."}));
+  EXPECT_EQ(heldWhileSaving, std::vector<bool>{true});
+  EXPECT_EQ(run.singleInstance.checked, std::vector<std::string>{"KM4-FS2004"});
+  EXPECT_FALSE(run.singleInstance.Holds()) << "released at the end";
+  EXPECT_EQ(run.programFolder.changedTo, std::vector<std::string>{"C:\\Kumonami4"});
+}
+
+TEST(CommandLineRun, RegisterDeletesWhatIsNoLongerInstalled) {
+  CommandLineRun run(kFs2002CommandLine);
+  run.Library({"RJFF", "RJTT"});
+  run.Install("RJTT");
+  EXPECT_EQ(run.Run({"/register"}), 0) << run.out.All();
+  EXPECT_FALSE(run.Listed("RJFF"));
+  EXPECT_TRUE(run.Listed("RJTT"));
+  EXPECT_EQ(run.out.lines, (std::vector<std::string>{"Registering the scerery library was completed.", "Done."}));
+  EXPECT_FALSE(run.files.Content("C:\\FS2002\\NewScenery.CFG").has_value()) << "FS2002 has none";
+}
+
+struct UntouchedCase {
+  const char* name;
+  const CommandLineTool* tool;
+  std::vector<std::string> arguments;
+  std::vector<std::string_view> listed;
+  std::vector<std::string_view> installed;
+  std::uint32_t attributes;
+  int exitCode;
+  std::vector<std::string> lines;
+};
+
+const UntouchedCase kUntouchedCases[] = {
+    {"RegisterNothingInstalled", &kFs2004CommandLine, {"/register"}, {"RJTT"}, {}, kAttrArchive, 1,
+     {"There are no scerery to register the scenery library.",
+      "Nothing to do: no area of the add-on is installed. scenery.cfg was left as it was."}},
+    {"RegisterAllListed", &kFs2004CommandLine, {"/register"}, {"RJTT", "AFCAD2"}, {"RJTT", "AFCAD2"},
+     kAttrArchive, 1,
+     {"Nothing to do: every installed area is listed already and none is to be deleted. scenery.cfg was left "
+      "as it was."}},
+    {"RegisterAllListedReadOnly", &kFs2002CommandLine, {"/register"}, {"RJTT"}, {"RJTT"},
+     kAttrReadOnly | kAttrArchive, 1,
+     {"Nothing to do: every installed area is listed already and none is to be deleted. scenery.cfg was left "
+      "as it was."}},
+    {"DeleteNoneListed", &kFs2002CommandLine, {"/delete"}, {}, {"RJTT"}, kAttrArchive, 1,
+     {"Nothing to do: no area of the add-on is listed. scenery.cfg was left as it was."}},
+    {"RegisterReadOnlyRefused", &kFs2004CommandLine, {"/register"}, {}, {"RJTT"}, kAttrReadOnly | kAttrArchive, 2,
+     {"This is read only file.May I update?\nC:\\FS9\\scenery.cfg", "Answer: No",
+      "Refused: scenery.cfg is read-only and was left as it was. Give /overwritereadonly to overwrite it."}},
+    {"DeleteReadOnlyRefused", &kFs2002CommandLine, {"/delete"}, {"RJTT"}, {"RJTT"}, kAttrReadOnly, 2,
+     {"This is read only file.May I update?\nC:\\FS2002\\scenery.cfg", "Answer: No",
+      "Refused: scenery.cfg is read-only and was left as it was. Give /overwritereadonly to overwrite it."}},
+    {"StatusChangesNothing", &kFs2002CommandLine, {"/status", "rjtt"}, {"RJTT"}, {}, kAttrReadOnly, 0,
+     {"RJTT: installed no, listed yes, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTT",
+      "RJTT is listed in the scenery library."}},
+};
+
+class Untouched : public ::testing::TestWithParam<UntouchedCase> {};
+
+TEST_P(Untouched, LeavesTheLibraryAndItsBackupAsTheyWere) {
+  const UntouchedCase& c = GetParam();
+  CommandLineRun run(*c.tool);
+  std::vector<CfgSection> sections = DefaultLibrary();
+  for (std::string_view area : c.listed) {
+    const int number = static_cast<int>(sections.size());
+    sections.push_back(
+        Area(number, std::string(c.tool->profile.catalogue[run.Row(area)].title), run.Local(area), number));
+  }
+  const std::string before = CfgBytes(sections);
+  run.files.AddFile(run.Cfg(), before, c.attributes);
+  run.files.AddFile(run.Backup(), "an older backup");
+  for (std::string_view area : c.installed) run.Install(area);
+
+  EXPECT_EQ(run.Run(c.arguments), c.exitCode);
+  EXPECT_EQ(run.out.lines, c.lines);
+  EXPECT_EQ(run.files.Content(run.Cfg()), before);
+  EXPECT_EQ(run.files.Attributes(run.Cfg()), c.attributes);
+  EXPECT_EQ(run.files.Content(run.Backup()), "an older backup");
+  EXPECT_FALSE(run.files.Content(run.Sim() + "\\NewScenery.CFG").has_value());
+  EXPECT_EQ(run.files.Calls(Op::Replace) + run.files.Calls(Op::Copy) + run.files.Calls(Op::SetAttributes), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, Untouched, ::testing::ValuesIn(kUntouchedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineRun, OverwriteReadOnlyClearsTheAttributeAndRegisters) {
+  CommandLineRun run(kFs2004CommandLine);
+  run.Library({}, kAttrReadOnly | kAttrArchive);
+  run.Install("RJTT");
+  EXPECT_EQ(run.Run({"/register", "/overwritereadonly"}), 0) << run.out.All();
+  EXPECT_TRUE(run.Listed("RJTT"));
+  EXPECT_EQ(run.files.Attributes(run.Cfg()).value_or(0) & kAttrReadOnly, 0u);
+  EXPECT_EQ(run.out.lines[1], "Answer: Yes");
+  EXPECT_EQ(run.out.lines.back(), "Done.");
+}
+
+TEST(CommandLineRun, FailuresGiveThreeWithTheWindowsMessage) {
+  struct Case {
+    const char* name;
+    std::function<void(CommandLineRun&)> arrange;
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing scenery.cfg", [](CommandLineRun& run) { run.files.Remove(run.Cfg()); }, {"/register"},
+       "There are no \"scenery.cfg\".\nThe process will be stopped."},
+      {"missing scenery.cfg in /folder:", [](CommandLineRun&) {}, {"/delete", "/folder:E:\\Elsewhere"},
+       "There are no \"scenery.cfg\".\nThe process will be stopped."},
+      {"write error", [](CommandLineRun& run) { run.files.FailOn(Op::Replace, "The disk is full."); },
+       {"/register"}, ""},
+      {"no add-on key",
+       [](CommandLineRun& run) {
+         run.registry = testing::MemoryRegistry();
+         run.registry.SetString(kSim9Key, "EXE Path", "C:\\FS9\\");
+       },
+       {"/status"}, "Installation place of the add-on software dose not found.\nThe process will be stopped."},
+      {"no simulator key",
+       [](CommandLineRun& run) {
+         run.registry = testing::MemoryRegistry();
+         run.registry.SetString(kAddonKey, "Path", "D:\\Addon\\");
+       },
+       {"/register"},
+       "The simulator's folder is not known (its registry entry is missing). Give it with /folder:PATH."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandLineRun run(kFs2004CommandLine);
+    run.Library({"AFCAD2"});
+    const std::string before = *run.files.Content(run.Cfg());
+    run.Install("RJTT");
+    c.arrange(run);
+    EXPECT_EQ(run.Run(c.arguments), 3);
+    ASSERT_FALSE(run.out.lines.empty());
+    if (!c.message.empty()) {
+      EXPECT_EQ(run.out.lines.front(), c.message);
+    }
+    EXPECT_EQ(run.out.lines.back(), "Failed: the command was stopped.");
+    if (auto after = run.files.Content(run.Cfg())) {
+      EXPECT_EQ(*after, before);
+    }
+    EXPECT_FALSE(run.singleInstance.Holds());
+  }
+}
+
+TEST(CommandLineRun, AWriteErrorIsReportedWithTheSystemsReason) {
+  CommandLineRun run(kFs2002CommandLine);
+  run.Library({});
+  run.Install("RJTT");
+  run.files.FailOn(Op::Replace, "The disk is full.");
+  EXPECT_EQ(run.Run({"/register"}), 3);
+  EXPECT_NE(run.out.All().find("The disk is full."), std::string::npos) << run.out.All();
+}
+
+TEST(CommandLineRun, TheSimulatorFolderOptionReplacesTheRegistrysFolder) {
+  CommandLineRun run(kFs2004CommandLine);
+  run.registry = testing::MemoryRegistry();
+  run.registry.SetString(kAddonKey, "Path", "D:\\Addon\\");
+  run.files.AddFile("E:\\Games\\FS 9\\scenery.cfg", CfgBytes(DefaultLibrary()));
+  run.Install("RJFF");
+  EXPECT_EQ(run.Run({"/register", "/folder:E:\\Games\\FS 9\\"}), 0) << run.out.All();
+  EXPECT_NE(run.files.Content("E:\\Games\\FS 9\\scenery.cfg")->find("Local=" + run.Local("RJFF")),
+            std::string::npos);
+  EXPECT_TRUE(run.files.Content("E:\\Games\\FS 9\\NewScenery.CFG").has_value());
+}
+
+TEST(CommandLineRun, AnotherCopyRunningRefusesBeforeAnythingIsRead) {
+  CommandLineRun run(kFs2004CommandLine);
+  run.Library({});
+  run.Install("RJTT");
+  testing::FakeSingleInstance window;
+  window.names = run.singleInstance.names;
+  ASSERT_FALSE(window.CreateAndCheckExisted("KM4-FS2004"));
+
+  EXPECT_EQ(run.Run({"/register"}), 2);
+  EXPECT_EQ(run.out.lines, (std::vector<std::string>{"It cannot run plural programs on same time.",
+                                                     "Refused: another copy of the tool is running."}));
+  EXPECT_FALSE(run.Listed("RJTT"));
+  EXPECT_EQ(run.registry.reads, 0);
+  // The other tool's copy is no obstacle.
+  CommandLineRun other(kFs2002CommandLine);
+  other.singleInstance.names = run.singleInstance.names;
+  other.Library({});
+  other.Install("RJTT");
+  EXPECT_EQ(other.Run({"/register"}), 0);
+}
+
+TEST(CommandLineRun, UsageErrorsAndHelpTakeNoMutex) {
+  CommandLineRun run(kFs2004CommandLine);
+  EXPECT_EQ(run.Run({"/register", "/delete"}), 4);
+  EXPECT_EQ(run.out.lines, (std::vector<std::string>{"Only one command may be given, not both /register and /delete.",
+                                                     "Type KM4_FS9 /? for help."}));
+  EXPECT_EQ(run.Run({"/?"}), 0);
+  EXPECT_TRUE(run.singleInstance.checked.empty());
+}
+
+TEST(CommandLineRun, HelpNamesWhatEachToolHas) {
+  for (const CommandLineTool* tool : {&kFs2004CommandLine, &kFs2002CommandLine}) {
+    for (Language language : {Language::English, Language::Japanese}) {
+      CommandLineRun run(*tool, language);
+      ASSERT_EQ(run.Run({"/?"}), 0);
+      ASSERT_EQ(run.out.lines.size(), 1u);
+      const std::string& help = run.out.lines[0];
+      const bool fs2004 = tool == &kFs2004CommandLine;
+      EXPECT_NE(help.find(std::string(tool->programName) + " "), std::string::npos);
+      EXPECT_EQ(help.find("/afcad2") != std::string::npos, fs2004) << help;
+      EXPECT_EQ(help.find("/registerfacility") != std::string::npos, !fs2004) << help;
+      EXPECT_NE(help.find(fs2004 ? "RJTT_GC4" : "RJTT_GC2"), std::string::npos) << help;
+      for (const char* line : {"/register", "/delete", "/status [AREA]", "/folder:PATH", "/overwritereadonly",
+                               "/orvane:keep|remove", "  4  "})
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+      EXPECT_EQ(help.find("使い方") != std::string::npos, language == Language::Japanese);
+    }
+  }
+}
+
+TEST(CommandLineRun, StatusListsEveryAreaAndAnAreasExitCodeTellsWhetherItIsListed) {
+  CommandLineRun run(kFs2004CommandLine);
+  run.Library({"RJTT", "AFCAD2"});
+  run.Install("RJTT");
+  run.Install("RJFF");
+  EXPECT_EQ(run.Run({"/status"}), 0);
+  const std::vector<std::string> expected{
+      "AFCAD2: installed no, listed yes, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\AFCAD2",
+      "OrvaneShoto: installed no, listed no, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\OrvaneShoto",
+      "RJTF: installed no, listed no, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTF",
+      "RJTO: installed no, listed no, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTO",
+      "RJCH: installed no, listed no, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJCH",
+      "RJFF: installed yes, listed no, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJFF",
+      "RJTT: installed yes, listed yes, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTT",
+      "RJTT_GC4: installed no, listed no, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTT_GC4",
+      "Km4_Vehicles: installed no, listed no, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\Km4_Vehicles",
+      "Done."};
+  EXPECT_EQ(run.out.lines, expected);
+
+  const struct {
+    const char* area;
+    int exitCode;
+    const char* closing;
+  } areas[] = {{"rjtt", 0, "RJTT is listed in the scenery library."},
+               {"RJFF", 1, "RJFF is not listed in the scenery library."},
+               {"afcad2", 0, "AFCAD2 is listed in the scenery library."}};
+  for (const auto& area : areas) {
+    run.out.lines.clear();
+    EXPECT_EQ(run.Run({"/status", area.area}), area.exitCode) << area.area;
+    ASSERT_EQ(run.out.lines.size(), 2u);
+    EXPECT_EQ(run.out.lines[1], area.closing);
+  }
+  EXPECT_FALSE(run.files.Content(run.Backup()).has_value());
+}
+
+TEST(CommandLineRun, JapaneseBuildWritesJapaneseTexts) {
+  CommandLineRun run(kFs2004CommandLine, Language::Japanese);
+  run.Library({});
+  run.Install("RJTT");
+  EXPECT_EQ(run.Run({"/register"}), 0);
+  EXPECT_EQ(run.out.lines, (std::vector<std::string>{"シーナリーライブラリの登録が完了しました。", "処理が完了しました。"}))
+      << run.out.All();
+  run.out.lines.clear();
+  EXPECT_EQ(run.Run({"/status", "RJTT"}), 0);
+  EXPECT_EQ(run.out.lines.back(), "RJTT はシーナリーライブラリに登録されています。");
+  run.out.lines.clear();
+  EXPECT_EQ(run.Run({"/bogus"}), 4);
+  EXPECT_EQ(run.out.lines, (std::vector<std::string>{"不明なスイッチです: /bogus",
+                                                     "ヘルプを表示するには KM4_FS9 /? と入力して下さい。"}));
+}
+
+// --- the facility data commands
+
+class FacilityCommandLine : public ::testing::Test {
+ protected:
+  FacilityCommandLine() {
+    run.files.AddFile(kFacility, "facility data");
+  }
+  static constexpr const char* kFacility = "C:\\FS2002\\Scenedb\\AFDFILES\\scenery\\japanafd.bgl";
+  CommandLineRun run{kFs2002CommandLine};
+};
+
+TEST_F(FacilityCommandLine, StartsFacMergeWithTheNamedAirportsAndWaitsForIt) {
+  EXPECT_EQ(run.Run({"/registerfacility", "rjtf", "RJTT"}), 0) << run.out.All();
+  ASSERT_EQ(run.starter.calls.size(), 1u);
+  EXPECT_EQ(run.starter.calls[0],
+            (testing::RecordingStarter::Call{"C:\\Kumonami4\\FacMerge.exe", "New\\AFCAD1_RJTT.TXT New\\AFCAD1_RJTF.TXT",
+                                             "C:\\Kumonami4"}));
+  EXPECT_FALSE(*run.starter.running) << "waited for its end";
+  EXPECT_EQ(run.files.Content("C:\\FS2002\\Scenedb\\AFDFILES\\scenery\\japanafd.HVS_ORG"), "facility data");
+  EXPECT_EQ(run.files.Content("C:\\FS2002\\Scenedb\\AFDFILES\\scenery\\japanafd.HVS_BAK"), "facility data");
+  EXPECT_EQ(run.out.lines,
+            (std::vector<std::string>{"May I register the AFCAD file?", "Answer: Yes",
+                                      "Waiting for FacMerge.exe to end...", "FacMerge.exe ended with exit code 0.",
+                                      "Registration of the AFCAD file was completed.", "Done."}));
+}
+
+TEST_F(FacilityCommandLine, RestoreAllTakesTheRestoreFiles) {
+  EXPECT_EQ(run.Run({"/restorefacility", "all", "/folder:C:\\FS2002\\"}), 0) << run.out.All();
+  ASSERT_EQ(run.starter.calls.size(), 1u);
+  EXPECT_EQ(run.starter.calls[0].parameters,
+            "Org\\RJTT.TXT Org\\RJFF.TXT Org\\RJCH.TXT Org\\RJTO.TXT Org\\RJTF.TXT");
+  EXPECT_EQ(run.out.lines[run.out.lines.size() - 2], "Restoring the AFCAD file was completed.");
+}
+
+TEST_F(FacilityCommandLine, FailuresGiveThree) {
+  struct Case {
+    const char* name;
+    std::function<void(CommandLineRun&)> arrange;
+    std::vector<std::string> expectedTail;
+  };
+  const Case cases[] = {
+      {"FacMerge.exe fails", [](CommandLineRun& r) { r.starter.exitCode = 5; },
+       {"Waiting for FacMerge.exe to end...", "FacMerge.exe ended with exit code 5.",
+        "Failed: the command was stopped."}},
+      {"FacMerge.exe cannot be waited for", [](CommandLineRun& r) { r.starter.exitCode = std::nullopt; },
+       {"Waiting for FacMerge.exe to end...", "The end of FacMerge.exe could not be awaited.",
+        "Failed: the command was stopped."}},
+      {"FacMerge.exe does not start", [](CommandLineRun& r) { r.starter.shellResult = 2; },
+       {"An error occured during registering the AFCAD file.", "Failed: the command was stopped."}},
+      {"no japanafd.bgl", [](CommandLineRun& r) { r.files.Remove(kFacility); },
+       {"\"Japanafd.bgl\"dose not found.\nRegistration of the AFCAD file is stopped.",
+        "Failed: the command was stopped."}},
+      {"copy fails", [](CommandLineRun& r) { r.files.FailOn(Op::Copy, "The disk is full."); },
+       {"An error occured during copying \"japanafd.bgl\" file.\nRegistration of the AFCAD file is stopped.",
+        "Failed: the command was stopped."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandLineRun fresh{kFs2002CommandLine};
+    fresh.files.AddFile(kFacility, "facility data");
+    c.arrange(fresh);
+    EXPECT_EQ(fresh.Run({"/registerfacility", "RJFF"}), 3);
+    ASSERT_GE(fresh.out.lines.size(), c.expectedTail.size());
+    EXPECT_EQ(std::vector<std::string>(fresh.out.lines.end() - static_cast<long>(c.expectedTail.size()),
+                                       fresh.out.lines.end()),
+              c.expectedTail);
+    EXPECT_FALSE(fresh.out.Has("Registration of the AFCAD file was completed."));
+  }
+}
+
+// --- texts
+
+TEST(CommandLineTexts, EveryTextHasItsJapaneseWithTheSamePlaceholders) {
+  for (const Text* text : texts::kCommandLineTexts) {
+    SCOPED_TRACE(std::string(text->english));
+    EXPECT_FALSE(text->english.empty());
+    EXPECT_FALSE(text->japanese.empty());
+    EXPECT_NE(text->english, text->japanese);
+    const auto count = [](std::string_view s) {
+      int n = 0;
+      for (std::size_t i = 0; i + 1 < s.size(); ++i) n += s[i] == '%' && s[i + 1] == 's';
+      return n;
+    };
+    EXPECT_EQ(count(text->english), count(text->japanese));
+  }
+}
+
+}  // namespace
+}  // namespace km4
