@@ -25,18 +25,20 @@ if [[ -z $data ]]; then
   data=$work/data
   # shellcheck source=scripts/demo-installation.sh
   source "$root/scripts/demo-installation.sh"
+  # shellcheck disable=SC2154 # the lists come from demo-installation.sh
   mapfile -t areas < <(printf '%s\n' "${demo_fs2004_areas[@]}" "${demo_fs2002_areas[@]}" | sort -u)
   demo_addon_areas "$data" "${areas[@]}"
 fi
 data=$(cd "$data" && pwd)
 areas_root="Addon Scenery/Halvora Soft"
 [[ -d $data/$areas_root ]] || fail "no $areas_root in $data"
-extra=$(cd "$data" && find . -mindepth 1 -maxdepth 2 | grep -v -x -e './Addon Scenery' -e "./$areas_root" || true)
-[[ -z $extra ]] && [[ -z $(find "$data/$areas_root" -mindepth 1 -maxdepth 1 ! -type d) ]] ||
-  fail "$data holds more than the areas' folders under $areas_root"
+# Only the areas' folders: the uninstaller removes area by area.
+stray=$(cd "$data" && find . -mindepth 1 -maxdepth 3 ! -path './Addon Scenery' ! -path "./$areas_root" \
+  ! \( -path "./$areas_root/*" -type d \))
+[[ -z $stray ]] || fail "$data holds more than the areas' folders under $areas_root: $stray"
 
 # NSIS takes "$" as the start of a variable.
-nsis_text() { sed 's/\$/$$/g' <<<"$1"; }
+nsis_text() { echo "${1//\$/\$\$}"; }
 windows_path() { nsis_text "${1//\//\\}"; }
 
 # Every file and folder of every area, to install and, folder by folder, to remove.
@@ -49,7 +51,8 @@ areas_nsh=$work/areas.nsh
   done < <(cd "$data" && find "./$areas_root" -mindepth 1 -type d -print0 | LC_ALL=C sort -z)
   while IFS= read -r -d '' file; do
     echo "  SetOutPath \"\$INSTDIR\\$(windows_path "$(dirname "${file#./}")")\""
-    echo "  File \"$(nsis_text "$data/${file#./}")\""
+    # The source path is read as it is (no variables at build time).
+    echo "  File \"$data/${file#./}\""
   done < <(cd "$data" && find "./$areas_root" -mindepth 2 -type f -print0 | LC_ALL=C sort -z)
   echo '!macroend'
   echo
