@@ -349,24 +349,51 @@ TEST_F(Installer, ARegistrationRefusedWhileTheToolRunsMakesTheInstallFail) {
   ExpectRemoved(machine, {});
 }
 
-TEST_F(Installer, AnUninstallStoppedByAReadOnlyLibraryRemovesNothing) {
+// The uninstaller takes the areas out of FS2004's library first, then FS2002's.
+struct ReadOnlyCase {
+  const char* name;
+  bool fs2004ReadOnly;  // else FS2002's library is the read-only one
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadOnlyLibrary : public Installer, public testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyLibrary, StopsTheUninstallBeforeAnyFileIsRemoved) {
+  const ReadOnlyCase& c = GetParam();
   Machine machine;
   ASSERT_EQ(Install(machine), 0u);
-  const std::string cfg = Machine::Cfg(machine.fs2004());
+  const std::string cfg = Machine::Cfg(c.fs2004ReadOnly ? machine.fs2004() : machine.fs2002());
   ASSERT_TRUE(SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_READONLY));
 
   EXPECT_EQ(Uninstall(machine), kToolNotDone);
   EXPECT_NE(GetFileAttributesA(cfg.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
-  ExpectRegistered(machine);
+  if (c.fs2004ReadOnly) {
+    ExpectRegistered(machine);
+  } else {
+    // FS2004's delete had run before FS2002's refusal.
+    EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Library);
+    EXPECT_FILE(Machine::Backup(machine.fs2004()), kFs2004Registered);
+    EXPECT_FILE(Machine::Cfg(machine.fs2002()), kFs2002Registered);
+    EXPECT_FILE(Machine::Backup(machine.fs2002()), kFs2002Library);
+  }
   ASSERT_NO_FATAL_FAILURE(ExpectInstalled(machine));
 
-  // Once the file may be written, the uninstaller completes.
+  // Once the file may be written, the uninstaller completes; a library it has
+  // already cleaned is nothing to do.
   ASSERT_TRUE(SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL));
   ASSERT_EQ(Uninstall(machine), 0u);
-  EXPECT_FILE(cfg, kFs2004Library);
+  EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Library);
   EXPECT_FILE(Machine::Cfg(machine.fs2002()), kFs2002Library);
   ExpectRemoved(machine, {});
 }
+
+INSTANTIATE_TEST_SUITE_P(Simulators, ReadOnlyLibrary,
+                         testing::Values(ReadOnlyCase{"fs2004", true},
+                                         ReadOnlyCase{"fs2002", false}),
+                         [](const testing::TestParamInfo<ReadOnlyCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace km4::gui
