@@ -8,7 +8,8 @@
 ;   TARGET      x86-unicode (the release) or amd64-unicode (the tests under Wine)
 ;   VERSION     the project version; VI_VERSION the same in four numbers
 ;   PROGRAMS    a folder holding what the release folder holds
-;   ADDON_DATA  the add-on's data folder; AREAS_NSH the list of its files
+;   AREAS_NSH   the add-on's areas: their files, to install and to remove, made
+;               from the add-on's data folder
 ;   OUTFILE     the installer to write
 ;
 ; Exit codes, of the installer and of the uninstaller (README, "The installer"):

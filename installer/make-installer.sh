@@ -81,7 +81,7 @@ output=$(cd "$(dirname "$output")" && pwd)/$(basename "$output")
 rm -f "$output"
 makensis -V2 -NOCD \
   "-DTARGET=$target" "-DVERSION=$version" "-DVI_VERSION=$vi_version" \
-  "-DPROGRAMS=$(cd "$programs" && pwd)" "-DADDON_DATA=$data" "-DAREAS_NSH=$areas_nsh" \
+  "-DPROGRAMS=$(cd "$programs" && pwd)" "-DAREAS_NSH=$areas_nsh" \
   "-DOUTFILE=$output" "$root/installer/km4.nsi"
 [[ -f $output ]] || fail "makensis wrote no $output"
 echo "installer: $output"
