@@ -15,7 +15,9 @@
 ; Exit codes, of the installer and of the uninstaller (README, "The installer"):
 ;   0  done
 ;   1  cancelled by the user
-;   2  stopped by an error of the installer itself (a file that cannot be written)
+;   2  installer: a file could not be written (the rest is installed, with its
+;      uninstaller, but nothing is registered); either: stopped by an error of
+;      NSIS itself
 ;   3  installer: the files are installed, but registering in a simulator's library
 ;      was refused or failed; uninstaller: a tool's delete command was refused or
 ;      failed, and nothing was removed
@@ -46,6 +48,7 @@ SetCompressor /SOLID lzma
 !define FS2004_AREAS "AFCAD2 OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC4 Km4_Vehicles"
 !define FS2002_AREAS "OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC2 Km4_Vehicles"
 
+!define EXIT_FILES_FAILED 2
 !define EXIT_TOOL_FAILED 3
 
 Name "${PRODUCT}"
@@ -99,6 +102,10 @@ LangString RegisterNotDone ${LANG_ENGLISH} "Registering the scenery in $2's libr
 LangString RegisterNotDone ${LANG_JAPANESE} "$2 のシーナリーライブラリへの登録: $3。$\r$\nファイルはインストールされました。後でセットアップツールで登録できます。$\r$\n$\r$\n$1"
 LangString DeleteNotDone ${LANG_ENGLISH} "Deleting the scenery from $2's library: $3.$\r$\nThe uninstallation is stopped before removing any file.$\r$\n$\r$\n$1"
 LangString DeleteNotDone ${LANG_JAPANESE} "$2 のシーナリーライブラリからの削除: $3。$\r$\nアンインストールを中止しました。ファイルは何も削除していません。$\r$\n$\r$\n$1"
+LangString FilesNotWritten ${LANG_ENGLISH} "Some files could not be written to $INSTDIR.$\r$\nThe scenery is not registered in any library. Please run the installer again."
+LangString FilesNotWritten ${LANG_JAPANESE} "$INSTDIR に書き込めないファイルがありました。$\r$\nシーナリーはどのライブラリにも登録していません。インストーラーをもう一度実行してください。"
+LangString NotRegistered ${LANG_ENGLISH} "not registered (files missing)"
+LangString NotRegistered ${LANG_JAPANESE} "登録していません（ファイルが不足しています）"
 LangString AreaKept ${LANG_ENGLISH} "Kept (still in a scenery library):"
 LangString AreaKept ${LANG_JAPANESE} "残しました（シーナリーライブラリに登録されています）:"
 
@@ -172,9 +179,15 @@ FunctionEnd
 
 ; --- install
 
+Var FilesFailed
+
 Section "$(SecFilesName)" SecFiles
   SectionIn RO
+  StrCpy $FilesFailed 0
   SetOutPath "$INSTDIR"
+  ; A file that cannot be written is skipped (silently, or when the user chooses
+  ; Ignore) and sets the error flag.
+  ClearErrors
   File "${PROGRAMS}/KM4_FS9.exe"
   File "${PROGRAMS}/KM4_FS8_update.exe"
   File "${PROGRAMS}/KM4_Launcher.exe"
@@ -185,6 +198,13 @@ Section "$(SecFilesName)" SecFiles
   File "${PROGRAMS}/Org/README.txt"
   !insertmacro KM4_INSTALL_AREAS
   SetOutPath "$INSTDIR"
+  ; What is there still gets its key and uninstaller, so that it can be removed;
+  ; the tools, perhaps incomplete, are not run.
+  ${If} ${Errors}
+    StrCpy $FilesFailed 1
+    MessageBox MB_OK|MB_ICONSTOP "$(FilesNotWritten)" /SD IDOK
+    SetErrorLevel ${EXIT_FILES_FAILED}
+  ${EndIf}
 
   ; Where the tools find the add-on's folder.
   WriteRegStr HKLM "${ADDON_KEY}" "Path" "$INSTDIR"
@@ -207,6 +227,10 @@ SectionEnd
 ; A refusal or failure is shown (and in silent mode only reported by the exit
 ; code); the other simulator's registration still runs.
 !macro KM4_REGISTER simulator program
+  ${If} $FilesFailed == 1
+    DetailPrint "${simulator}: $(NotRegistered)"
+    Return
+  ${EndIf}
   Push "${program}"
   Push "/register"
   Call RunTool

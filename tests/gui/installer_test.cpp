@@ -26,7 +26,9 @@ const char kPredecessorKey[] = "Software\\Halvora Soft\\Kumonami3";
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kumonami4";
 const char* const kMutexNames[] = {"KM4-FS2004", "KM4-FS2002"};
 
-// The installer's exit code when a tool refused or failed.
+// The installer's exit codes when a file could not be written, and when a tool
+// refused or failed.
+constexpr DWORD kFilesNotWritten = 2;
 constexpr DWORD kToolNotDone = 3;
 // An install or uninstall starts each tool a few times; under Wine on a busy
 // machine a start can take seconds.
@@ -346,6 +348,31 @@ TEST_F(Installer, ARegistrationRefusedWhileTheToolRunsMakesTheInstallFail) {
   ASSERT_EQ(Uninstall(machine), 0u);
   EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Library);
   EXPECT_FILE(Machine::Cfg(machine.fs2002()), kFs2002Library);
+  ExpectRemoved(machine, {});
+}
+
+TEST_F(Installer, AFileThatCannotBeWrittenFailsTheInstallAndNothingIsRegistered) {
+  Machine machine;
+  // A folder where the FS2004 tool should go.
+  const std::string blocker = machine.folder() + "\\KM4_FS9.exe";
+  std::filesystem::create_directories(blocker);
+  EXPECT_EQ(Install(machine), kFilesNotWritten);
+  EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Library);
+  EXPECT_FILE(Machine::Cfg(machine.fs2002()), kFs2002Library);
+  EXPECT_FALSE(Exists(Machine::Backup(machine.fs2004())));
+  EXPECT_FALSE(Exists(Machine::Backup(machine.fs2002())));
+  // The rest is there and can be removed.
+  EXPECT_TRUE(Exists(machine.folder() + "\\KM4_FS8_update.exe"));
+  EXPECT_TRUE(Exists(machine.folder() + "\\Uninstall.exe"));
+  EXPECT_EQ(GetString(kAddonKey, "Path"), machine.folder());
+  EXPECT_TRUE(KeyExists(kUninstallKey));
+
+  // Installed again once the way is clear, all is in place.
+  std::filesystem::remove(blocker);
+  ASSERT_EQ(Install(machine), 0u);
+  ASSERT_NO_FATAL_FAILURE(ExpectInstalled(machine));
+  ExpectRegistered(machine);
+  ASSERT_EQ(Uninstall(machine), 0u);
   ExpectRemoved(machine, {});
 }
 
