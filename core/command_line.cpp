@@ -216,67 +216,6 @@ bool MatchesFormat(std::string_view text, std::string_view format) {
   return true;
 }
 
-// The command line's message boxes: each box's text goes to the output; each
-// question it knows is answered as the run decided, and the answer is written
-// after it. A question it does not know is answered No and marks the run failed:
-// nothing is ever agreed to by guess.
-class ConsoleBoxes : public MessageBoxes {
- public:
-  ConsoleBoxes(TextSink& out, Language language) : out_(out), language_(language) {}
-
-  void Answer(const Message& question, std::function<bool()> yes) { answers_[&question] = std::move(yes); }
-  // The message is kept back instead of written, until Release.
-  void Hold(const Message& message) { held_.insert(&message); }
-  void Release(const Message& message) {
-    held_.erase(&message);
-    for (const std::string& text : heldTexts_[&message]) out_.Line(text);
-    heldTexts_.erase(&message);
-  }
-
-  bool Shown(const Message& message) const { return shown_.count(&message) > 0; }
-  bool Declined(const Message& question) const { return declined_.count(&question) > 0; }
-  bool UnknownQuestion() const { return unknownQuestion_; }
-
-  int Show(const std::string& text, const std::string& caption, unsigned flags) override {
-    const Message* message = Identify(text, caption, flags);
-    if (message) shown_.insert(message);
-    if (message && held_.count(message)) {
-      heldTexts_[message].push_back(text);
-      return kIdOk;
-    }
-    out_.Line(text);
-    if ((flags & 0xF) != kMbYesNo) return kIdOk;
-    const auto answer = message ? answers_.find(message) : answers_.end();
-    if (answer == answers_.end()) {
-      unknownQuestion_ = true;
-      out_.Line(texts::kCliUnknownQuestion.In(language_));
-      return kIdNo;
-    }
-    const bool yes = answer->second();
-    out_.Line((yes ? texts::kCliAnswerYes : texts::kCliAnswerNo).In(language_));
-    if (!yes) declined_.insert(message);
-    return yes ? kIdYes : kIdNo;
-  }
-
- private:
-  const Message* Identify(const std::string& text, const std::string& caption, unsigned flags) const {
-    for (const Message* message : texts::kAllMessages)
-      if (message->flags == flags && message->caption.In(language_) == caption &&
-          MatchesFormat(text, message->text.In(language_)))
-        return message;
-    return nullptr;
-  }
-
-  TextSink& out_;
-  Language language_;
-  std::map<const Message*, std::function<bool()>> answers_;
-  std::set<const Message*> held_;
-  std::map<const Message*, std::vector<std::string>> heldTexts_;
-  std::set<const Message*> shown_;
-  std::set<const Message*> declined_;
-  bool unknownQuestion_ = false;
-};
-
 // The airport dialog of the command line: the airports named on it, chosen with OK.
 class NamedAirports : public AirportDialog {
  public:
@@ -460,12 +399,54 @@ class Run {
   const ParsedCommand& command_;
   CommandLineSystem& system_;
   Language language_;
-  ConsoleBoxes boxes_;
+  CommandLineBoxes boxes_;
   Platform platform_;
   SceneryUnit scenery_;
 };
 
 }  // namespace
+
+void CommandLineBoxes::Answer(const Message& question, std::function<bool()> yes) {
+  answers_[&question] = std::move(yes);
+}
+
+void CommandLineBoxes::Hold(const Message& message) { held_.insert(&message); }
+
+void CommandLineBoxes::Release(const Message& message) {
+  held_.erase(&message);
+  for (const std::string& text : heldTexts_[&message]) out_.Line(text);
+  heldTexts_.erase(&message);
+}
+
+int CommandLineBoxes::Show(const std::string& text, const std::string& caption, unsigned flags) {
+  const Message* message = Identify(text, caption, flags);
+  if (message) shown_.insert(message);
+  if (message && held_.count(message)) {
+    heldTexts_[message].push_back(text);
+    return kIdOk;
+  }
+  out_.Line(text);
+  if ((flags & 0xF) != kMbYesNo) return kIdOk;
+  const auto answer = message ? answers_.find(message) : answers_.end();
+  if (answer == answers_.end()) {
+    unknownQuestion_ = true;
+    out_.Line(texts::kCliUnknownQuestion.In(language_));
+    return kIdNo;
+  }
+  const bool yes = answer->second();
+  out_.Line((yes ? texts::kCliAnswerYes : texts::kCliAnswerNo).In(language_));
+  if (!yes) declined_.insert(message);
+  return yes ? kIdYes : kIdNo;
+}
+
+const Message* CommandLineBoxes::Identify(const std::string& text, const std::string& caption,
+                                          unsigned flags) const {
+  for (const Message* message : texts::kAllMessages)
+    if (message->flags == flags && message->caption.In(language_) == caption &&
+        MatchesFormat(text, message->text.In(language_)))
+      return message;
+  return nullptr;
+}
 
 std::string_view AreaName(const CatalogueRow& row) {
   const std::size_t slash = row.folder.find_last_of('\\');

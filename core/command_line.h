@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <optional>
 #include <span>
 #include <string>
@@ -81,6 +83,40 @@ std::string HelpText(const CommandLineTool& tool, Language language);
 std::string_view AreaName(const CatalogueRow& row);
 
 // --- the run
+
+// The command line's message boxes: each box's text goes to out; each question
+// it knows is answered as the run decided, and the answer is written after it.
+// A question it does not know is answered No and marks the run failed: nothing
+// is ever agreed to by guess.
+class CommandLineBoxes : public MessageBoxes {
+ public:
+  CommandLineBoxes(TextSink& out, Language language) : out_(out), language_(language) {}
+
+  // yes: called when the question comes, true for Yes.
+  void Answer(const Message& question, std::function<bool()> yes);
+  // The message is kept back instead of written, until Release.
+  void Hold(const Message& message);
+  void Release(const Message& message);
+
+  bool Shown(const Message& message) const { return shown_.count(&message) > 0; }
+  bool Declined(const Message& question) const { return declined_.count(&question) > 0; }
+  bool UnknownQuestion() const { return unknownQuestion_; }
+
+  int Show(const std::string& text, const std::string& caption, unsigned flags) override;
+
+ private:
+  // Which of the suite's messages a box is, by its caption, flags and text.
+  const Message* Identify(const std::string& text, const std::string& caption, unsigned flags) const;
+
+  TextSink& out_;
+  Language language_;
+  std::map<const Message*, std::function<bool()>> answers_;
+  std::set<const Message*> held_;
+  std::map<const Message*, std::vector<std::string>> heldTexts_;
+  std::set<const Message*> shown_;
+  std::set<const Message*> declined_;
+  bool unknownQuestion_ = false;
+};
 
 // The procedures' reach into the world. There are no message boxes: the command
 // line writes every box's text to out and answers the questions itself.

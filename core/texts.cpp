@@ -269,7 +269,7 @@ const Text kCliRefusedReadOnly{
     "上書きする場合は /overwritereadonly を指定して下さい。"};
 const Text kCliRefusedSecondCopy{"Refused: another copy of the tool is running.",
                                  "ツールが既に実行中のため、処理を中止しました。"};
-const Text kCliFailed{"Failed: the command was stopped.", "処理に失敗しました。処理を中止しました。"};
+const Text kCliFailed{"Failed: the command was stopped.", "処理に失敗しました。"};
 
 const Text kCliHelpUsage{
     "Usage: %s COMMAND [OPTIONS]\n"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "driver.h"
@@ -40,29 +40,62 @@ struct Result {
   bool windowShown = false;
 };
 
-Result RunWithArguments(const std::string& exe, const std::string& arguments) {
-  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  HANDLE read = nullptr, write = nullptr;
-  if (!CreatePipe(&read, &write, &inheritable, 0)) throw std::runtime_error("no pipe");
-  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-  Result result;
-  std::thread reader([&] {
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) result.output.append(buffer, got);
-  });
-  {
-    Program program(exe, arguments, "", write);
+// A tool started with arguments, its output read from a pipe as it comes. The
+// pipe is only read while bytes are there, never waited on: whatever else may
+// hold its other end, the test never hangs on it.
+class CommandLineStart {
+ public:
+  CommandLineStart(const std::string& exe, const std::string& arguments) {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE write = nullptr;
+    if (!CreatePipe(&read_, &write, &inheritable, 1 << 16)) throw std::runtime_error("no pipe");
+    SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
+    try {
+      program_ = std::make_unique<Program>(exe, arguments, "", write);
+    } catch (...) {
+      CloseHandle(write);
+      CloseHandle(read_);
+      throw;
+    }
     CloseHandle(write);
+  }
+  ~CommandLineStart() { Finish(); }
+  CommandLineStart(const CommandLineStart&) = delete;
+  CommandLineStart& operator=(const CommandLineStart&) = delete;
+
+  // Waits for the end, reading the output and watching for windows all the while.
+  Result Finish() {
+    if (!program_) return result_;
     WaitUntil([&] {
-      if (!TopLevelWindows(program.id()).empty()) result.windowShown = true;
-      return !program.Running();
+      Drain();
+      if (!TopLevelWindows(program_->id()).empty()) result_.windowShown = true;
+      return !program_->Running();
     });
-    result.exitCode = program.WaitForExit(Millis{0});
-  }  // a program still running is ended here, so the pipe closes
-  reader.join();
-  CloseHandle(read);
-  return result;
+    result_.exitCode = program_->WaitForExit(Millis{0});
+    Drain();
+    program_.reset();  // a program still running is ended here
+    CloseHandle(read_);
+    return result_;
+  }
+
+ private:
+  void Drain() {
+    DWORD available = 0;
+    while (PeekNamedPipe(read_, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+      std::string buffer(available, '\0');
+      DWORD got = 0;
+      if (!ReadFile(read_, buffer.data(), available, &got, nullptr) || got == 0) return;
+      result_.output.append(buffer, 0, got);
+    }
+  }
+
+  HANDLE read_ = nullptr;
+  std::unique_ptr<Program> program_;
+  Result result_;
+};
+
+Result RunWithArguments(const std::string& exe, const std::string& arguments) {
+  return CommandLineStart(exe, arguments).Finish();
 }
 
 // Simulator folders, the add-on and the tool folder (both tools and the stand-in
@@ -244,6 +277,22 @@ TEST_F(CommandLineGui, FacilityCommandWaitsForFacMergeAndReportsItsExitCode) {
   EXPECT_NE(ReadBytes(fs.tool() + "\\FacMerge.record.txt")
                 ->find("parameters=Org\\RJTT.TXT Org\\RJFF.TXT Org\\RJCH.TXT Org\\RJTO.TXT Org\\RJTF.TXT\r\n"),
             std::string::npos);
+}
+
+TEST_F(CommandLineGui, TheMutexIsHeldForTheWholeRun) {
+  WriteBytes(fs.facility(), "facility data");
+  const std::string hold = fs.tool() + "\\FacMerge.hold";
+  WriteBytes(hold, "");
+  CommandLineStart cli(fs.fs8(), "/registerfacility RJTT");
+  ASSERT_TRUE(WaitUntil([&] { return Exists(fs.tool() + "\\FacMerge.record.txt"); })) << "FacMerge.exe never started";
+  // While the command line waits for FacMerge.exe, the window refuses to start.
+  ExpectSecondCopyRefused(fs.fs8(), "Halvora Soft - Kumonami vol.4 Setup Tool for FS2002");
+  DeleteFileA(hold.c_str());
+  const Result result = cli.Finish();
+  ASSERT_TRUE(result.exitCode.has_value());
+  EXPECT_EQ(*result.exitCode, 0u) << result.output;
+  EXPECT_FALSE(result.windowShown);
+  EXPECT_FALSE(MutexExists("KM4-FS2002"));
 }
 
 }  // namespace

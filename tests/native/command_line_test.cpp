@@ -48,6 +48,8 @@ struct ParseCase {
   ParseResult expected;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
+
 ParseResult Error(std::string message) { return UsageError{std::move(message)}; }
 
 const ParseCase kParseCases[] = {
@@ -253,6 +255,8 @@ const KeepCase kKeepCases[] = {
     {"Fs2002RemovedByOption", &kFs2002CommandLine, true, "Orvane2002", {"/orvane:remove"}, false, false},
 };
 
+void PrintTo(const KeepCase& c, std::ostream* out) { *out << c.name; }
+
 class KeepAnswers : public ::testing::TestWithParam<KeepCase> {};
 
 TEST_P(KeepAnswers, DecideWhatStaysInTheLibrary) {
@@ -363,6 +367,8 @@ const UntouchedCase kUntouchedCases[] = {
      {"RJTT: installed no, listed yes, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTT",
       "RJTT is listed in the scenery library."}},
 };
+
+void PrintTo(const UntouchedCase& c, std::ostream* out) { *out << c.name; }
 
 class Untouched : public ::testing::TestWithParam<UntouchedCase> {};
 
@@ -640,6 +646,49 @@ TEST_F(FacilityCommandLine, FailuresGiveThree) {
                                        fresh.out.lines.end()),
               c.expectedTail);
     EXPECT_FALSE(fresh.out.Has("Registration of the AFCAD file was completed."));
+  }
+}
+
+// --- the command line's boxes
+
+TEST(CommandLineBoxesTest, AnswerOnlyTheQuestionsTheyKnowAndNoToAnyOther) {
+  struct Case {
+    const char* name;
+    std::function<int(CommandLineBoxes&)> show;
+    int answer;
+    bool unknown;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"known, Yes",
+       [](CommandLineBoxes& b) {
+         return ShowMessage(b, Language::English, texts::kReadOnlyQuestion, {"C:\\FS9\\scenery.cfg"});
+       },
+       kIdYes, false, {"This is read only file.May I update?\nC:\\FS9\\scenery.cfg", "Answer: Yes"}},
+      {"one of the suite's questions without an answer",
+       [](CommandLineBoxes& b) { return ShowMessage(b, Language::English, texts::kKeepOrvaneQuestion); }, kIdNo,
+       true,
+       {std::string(texts::kKeepOrvaneQuestion.text.english),
+        "This question has no answer on the command line: it was answered No."}},
+      {"the known text under another caption",
+       [](CommandLineBoxes& b) {
+         return b.Show("This is read only file.May I update?\nC:\\x", "Warning", kMbIconQuestion | kMbYesNo);
+       },
+       kIdNo, true,
+       {"This is read only file.May I update?\nC:\\x",
+        "This question has no answer on the command line: it was answered No."}},
+      {"a message, not a question",
+       [](CommandLineBoxes& b) { return ShowMessage(b, Language::English, texts::kSceneryCfgMissing); }, kIdOk,
+       false, {"There are no \"scenery.cfg\".\nThe process will be stopped."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingSink out;
+    CommandLineBoxes boxes(out, Language::English);
+    boxes.Answer(texts::kReadOnlyQuestion, [] { return true; });
+    EXPECT_EQ(c.show(boxes), c.answer);
+    EXPECT_EQ(boxes.UnknownQuestion(), c.unknown);
+    EXPECT_EQ(out.lines, c.lines);
   }
 }
 
