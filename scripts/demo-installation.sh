@@ -93,12 +93,11 @@ demo_addon_area_folders() {
   done
 }
 
-# A text of release/ as the release ships it (see release.sh): UTF-16 LE with its
-# byte order mark and CRLF line breaks, which Notepad shows in both languages.
-demo_release_texts=$(cd "$(dirname "${BASH_SOURCE[0]}")/../release" && pwd)
-demo_notepad_text() {
-  { printf '\xff\xfe'; sed 's/$/\r/' "$1" | iconv -f UTF-8 -t UTF-16LE; } > "$2"
-}
+# A text of release/ as the release ships it (scripts/notepad-text.sh, as release.sh
+# converts it).
+demo_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+demo_release_texts=$demo_scripts/../release
+demo_notepad_text() { "$demo_scripts/notepad-text.sh" "$1" "$2"; }
 
 demo_fs2004_dos='C:\Program Files\Microsoft Games\Flight Simulator 9'
 demo_fs2002_dos='C:\Program Files\Microsoft Games\FS2002'

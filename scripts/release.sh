@@ -3,6 +3,9 @@
 # own kind, which runs on every Windows), static and stripped, with the readme
 # and the folders for the add-on's facility input files, as
 #   build/release/Kumonami4-Setup-<version>/  and  build/release/Kumonami4-Setup-<version>.zip
+# and the installer of all that with the add-on's areas beside them,
+#   build/release/Kumonami4-Setup-<version>.exe
+# (the areas from the folder KM4_ADDON_DATA names, else the demo installation's).
 # The version is the project version in CMakeLists.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,22 +28,17 @@ name=Kumonami4-Setup-$version
 out=build/release
 folder=$out/$name
 zip_file=$out/$name.zip
+installer=$out/$name.exe
 
 # Notepad on every Windows from XP on shows both languages only from UTF-16 LE
 # with its byte order mark and CRLF line breaks; the sources stay UTF-8 with LF.
-to_notepad_text() {
-  local source=$1 target=$2
-  [[ -f $source ]] || fail "missing $source"
-  if grep -q $'\r' "$source"; then fail "$source has CR line breaks; keep it LF"; fi
-  iconv -f UTF-8 -t UTF-8 "$source" >/dev/null || fail "$source is not UTF-8"
-  { printf '\xff\xfe'; sed 's/$/\r/' "$source" | iconv -f UTF-8 -t UTF-16LE; } >"$target"
-}
+to_notepad_text() { scripts/notepad-text.sh "$1" "$2" || fail "cannot convert $1"; }
 
 echo "== $folder"
-rm -rf "$folder" "$zip_file"
+rm -rf "$folder" "$zip_file" "$installer"
 # A failed run leaves no half-made release behind.
 finished=0
-trap '((finished)) || rm -rf "$folder" "$zip_file"' EXIT
+trap '((finished)) || rm -rf "$folder" "$zip_file" "$installer"' EXIT
 mkdir -p "$folder/New" "$folder/Org"
 for program in "${programs[@]}"; do
   [[ -f $build/$program ]] || fail "the build made no $build/$program"
@@ -53,6 +51,11 @@ to_notepad_text release/Org/README.txt "$folder/Org/README.txt"
 # -X: no Unix owners or times beyond the plain ones; Windows' own extractor reads it.
 (cd "$out" && zip -q -r -X "$name.zip" "$name")
 
+# The installer of the same programs and texts, with the add-on's areas from
+# KM4_ADDON_DATA (the demo installation's when it is not set).
+installer/make-installer.sh x86-unicode "$folder" "$version" "$installer" ${KM4_ADDON_DATA:+"$KM4_ADDON_DATA"}
+
 finished=1
 echo "release folder: $PWD/$folder"
 echo "release zip:    $PWD/$zip_file"
+echo "installer:      $PWD/$installer"

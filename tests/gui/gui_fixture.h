@@ -20,6 +20,9 @@ void SetString(const char* key, const char* name, const std::string& text);
 void CreateKey(const char* key);
 // Both views: a key left in the 64-bit view must not hide a program that reads the wrong one.
 void DeleteKey(const char* key);
+bool KeyExists(const char* key);
+// A text value (REG_SZ or REG_EXPAND_SZ, unexpanded); nullopt when the key or value is missing.
+std::optional<std::string> GetString(const char* key, const char* name);
 
 // --- files
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks a release folder and its zip as scripts/release.sh makes them:
+# Checks a release folder, its zip and the installer beside them (<folder>.exe)
+# as scripts/release.sh makes them:
 #   tests/release/check_release.sh <folder> <zip> <text sources folder>
 # Prints "ok - ..." or "not ok - ..." for each check and exits 1 if any failed.
 # The text sources folder holds the UTF-8 sources of the shipped texts
@@ -101,6 +102,26 @@ for program in "${programs[@]}"; do
     ok "$program: imports only system DLLs ($(echo $dlls))"
   fi
 done
+
+# --- the installer beside the folder: 32-bit like the programs, so that it runs on
+# every Windows, and made by NSIS (its header's signature)
+installer=$folder.exe
+if [[ ! -f $installer ]]; then
+  not_ok "installer: $(basename "$installer") missing"
+else
+  pe=$(read_le "$installer" 60 4)
+  signature=$(od -An -c -j "${pe:-0}" -N 4 "$installer" | tr -d ' ')
+  machine=$(read_le "$installer" $((${pe:-0} + 4)) 2)
+  if [[ $(head -c 2 "$installer") != MZ || $signature != 'PE\0\0' ]]; then
+    not_ok "installer: no PE header"
+  elif [[ $machine != 332 ]]; then
+    not_ok "installer: machine $(printf '0x%x' "$machine"), not i386 (0x14c)"
+  elif ! grep -q -a NullsoftInst "$installer"; then
+    not_ok "installer: not an NSIS installer"
+  else
+    ok "installer: PE32 i386 NSIS installer"
+  fi
+fi
 
 # --- the texts: UTF-16 LE with byte order mark and CRLF, both languages intact
 for text in "${texts[@]}"; do

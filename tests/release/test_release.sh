@@ -30,7 +30,7 @@ trap 'rm -rf "$scratch"' EXIT
 # Copies the release into the scratch folder.
 fresh_copy() {
   rm -rf "${scratch:?}"/*
-  cp -r "$folder" "$scratch/"
+  cp -r "$folder" "$folder.exe" "$scratch/"
   copy=$scratch/$(basename "$folder")
   copy_zip=$copy.zip
 }
@@ -95,6 +95,17 @@ expect_fault "a note in UTF-16 BE without BOM" "New/README.txt: no UTF-16 LE byt
 fresh_copy
 sed 's/$/\r/' "$sources/KM4_readme.txt" | iconv -f UTF-8 -t ASCII//TRANSLIT 2>/dev/null | utf16_with_bom >"$copy/KM4_readme.txt"
 expect_fault "the readme's Japanese lost" "KM4_readme.txt: does not read back"
+
+fresh_copy; rm "$copy.exe"
+expect_fault "the installer missing" "installer: .* missing"
+
+fresh_copy
+pe=$(od -An -tu4 -j 60 -N 4 "$copy.exe" | tr -d ' ')
+printf '\x64\x86' | dd of="$copy.exe" bs=1 seek=$((pe + 4)) conv=notrunc status=none
+expect_fault "a 64-bit installer" "installer: machine 0x8664"
+
+fresh_copy; cp "$copy/KM4_Launcher.exe" "$copy.exe"
+expect_fault "a program in the installer's place" "installer: not an NSIS installer"
 
 echo "release tests: $passed passed, $failed failed"
 ((failed == 0))
