@@ -43,8 +43,8 @@ SetCompressor /SOLID lzma
 !define START_MENU "$SMPROGRAMS\Kumonami vol.4"
 !define SHORTCUT "Kumonami vol.4 Setup.lnk"
 !define UNINSTALLER "Uninstall.exe"
-; The areas each tool's catalogue lists (core/catalogue.cpp); a tool is asked only
-; about its own.
+; The areas each tool's catalogue lists (core/catalogue.cpp; the catalogue's test
+; checks these lists); a tool is asked only about its own.
 !define FS2004_AREAS "AFCAD2 OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC4 Km4_Vehicles"
 !define FS2002_AREAS "OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC2 Km4_Vehicles"
 

@@ -1,16 +1,46 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "catalogue.h"
+#include "command_line.h"
 #include "memory_file_system.h"
 #include "scenery.h"
 #include "test_code_page.h"
 
 namespace km4 {
 namespace {
+
+// The value of a "!define NAME "..."" line of the installer's script.
+std::string ScriptDefine(const std::string& script, const std::string& name) {
+  const std::string start = "!define " + name + " \"";
+  const std::size_t at = script.find(start);
+  if (at == std::string::npos) return "<no " + name + ">";
+  const std::size_t from = at + start.size();
+  return script.substr(from, script.find('"', from) - from);
+}
+
+// The uninstaller keeps the folder of every area a tool still lists, asking each
+// tool about the areas of its own catalogue: an area missing from its list would
+// lose its folder while listed.
+TEST(Catalogue, TheInstallerAsksEachToolAboutExactlyItsAreas) {
+  std::ifstream file(KM4_INSTALLER_SCRIPT, std::ios::binary);
+  ASSERT_TRUE(file) << KM4_INSTALLER_SCRIPT;
+  std::stringstream script;
+  script << file.rdbuf();
+  for (const auto& [tool, define] : {std::pair{&kFs2004Tool, "FS2004_AREAS"}, std::pair{&kFs2002Tool, "FS2002_AREAS"}}) {
+    std::string names;
+    for (const CatalogueRow& row : tool->catalogue) {
+      if (!names.empty()) names += ' ';
+      names += AreaName(row);
+    }
+    EXPECT_EQ(ScriptDefine(script.str(), define), names) << define;
+  }
+}
 
 // What the procedures rely on: each row is an area of its own, its folder a
 // folder of the add-on that a path can be joined to, and the rows the keep
