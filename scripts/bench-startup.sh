@@ -50,10 +50,8 @@ source scripts/demo-installation.sh
 trap wine_env_stop EXIT
 bench=$root/build/bench-startup
 wine_env_start "$bench/prefix" "$build/tests/gui/km4_wine_warmup.exe"
-# Both simulators' keys and folders; the add-on's key names the FS2004 folder (the last one).
-demo_install_fs2002 "$bench/demo" "$build/fs2002_tool/KM4_FS8_update.exe" \
-  "$build/tests/standin/bin/FacMerge.exe"
-demo_install "$bench/demo"
+# Both simulators' keys and folders, and the add-on's folder and key.
+demo_install "$bench/demo" "$build"
 
 fs9=$build/fs2004_tool/KM4_FS9.exe
 fs8=$build/fs2002_tool/KM4_FS8_update.exe

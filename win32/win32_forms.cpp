@@ -718,9 +718,10 @@ void Win32Application::FormDestroyed(Win32Form* form) {
 
 void Win32Application::Dispatch(MSG& message) {
   // Keyboard navigation (tab order, space on a button) within our own forms.
+  // A form not yet realised has no window and takes no message.
   HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   for (Win32Form* form : forms_)
-    if (form->handle() == root && IsDialogMessageW(root, &message)) return;
+    if (root && form->handle() == root && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }
