@@ -50,7 +50,7 @@ source scripts/demo-installation.sh
 trap wine_env_stop EXIT
 bench=$root/build/bench-startup
 wine_env_start "$bench/prefix" "$build/tests/gui/km4_wine_warmup.exe"
-# Both simulators' keys and folders, and the add-on's.
+# Both simulators' keys and folders, and the add-on's folder and key.
 demo_install "$bench/demo" "$build"
 
 fs9=$build/fs2004_tool/KM4_FS9.exe

@@ -183,25 +183,68 @@ void Subclass(HWND window, WNDPROC procedure) {
 
 }  // namespace
 
+// A control holds its state itself until its form is realised; from then on its
+// window holds it, and the getters and setters below go to the window.
 class Win32Control : public forms::Control {
  public:
-  Win32Control(const forms::ControlDescription& description, HWND window, forms::Events& events)
-      : description_(description), window_(window), events_(events) {}
+  Win32Control(const forms::ControlDescription& description, forms::Events& events)
+      : description_(description), events_(events) {
+    state_.enabled = description.enabled;
+    state_.text = description.text.stored;
+    for (const forms::Caption& item : description.items) state_.items.push_back({std::string(item.stored), false});
+  }
   const forms::ControlDescription& description() const override { return description_; }
+  // nullptr while the form is not realised.
   HWND handle() const { return window_; }
 
-  bool Enabled() const override { return IsWindowEnabled(window_) != FALSE; }
-  void SetEnabled(bool enabled) override { EnableWindow(window_, enabled ? TRUE : FALSE); }
-
-  std::string Text() const override {
-    return WindowTextUtf8(window_);
+  // Takes the window made from this control's state (its text and enabled state
+  // went into the creation) and gives it the rest of the state.
+  void Attach(HWND window) {
+    window_ = window;
+    if (description_.kind == forms::ControlKind::CheckBox && state_.checked)
+      SendMessageW(window, BM_SETCHECK, BST_CHECKED, 0);
+    if (description_.kind != forms::ControlKind::CheckListBox) return;
+    for (std::size_t index = 0; index < state_.items.size(); ++index) {
+      LRESULT added = SendMessageW(window, LB_ADDSTRING, 0,
+                                   reinterpret_cast<LPARAM>(Wide(state_.items[index].text).c_str()));
+      if (added < 0) throw std::runtime_error("the list " + std::string(description_.name) + " took no more items");
+      SendMessageW(window, LB_SETITEMDATA, index, state_.items[index].checked ? 1 : 0);
+    }
+    if (state_.itemIndex >= 0) SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(state_.itemIndex), 0);
   }
+  // Reads the state back from the window, which is about to go.
+  void Capture() {
+    State state;
+    state.enabled = Enabled();
+    state.text = Text();
+    if (description_.kind == forms::ControlKind::CheckBox) state.checked = Checked();
+    if (description_.kind == forms::ControlKind::CheckListBox) {
+      for (int index = 0; index < ItemCount(); ++index) state.items.push_back({ItemText(index), ItemChecked(index)});
+      state.itemIndex = ItemIndex();
+    }
+    state_ = std::move(state);
+  }
+  // The window is gone; the state is the control's own again.
+  void Detach() { window_ = nullptr; }
+
+  bool Enabled() const override { return window_ ? IsWindowEnabled(window_) != FALSE : state_.enabled; }
+  void SetEnabled(bool enabled) override {
+    if (window_) EnableWindow(window_, enabled ? TRUE : FALSE);
+    else state_.enabled = enabled;
+  }
+
+  std::string Text() const override { return window_ ? WindowTextUtf8(window_) : state_.text; }
   void SetText(std::string_view utf8) override {
-    SetWindowTextUtf8(window_, utf8);
+    if (window_) return SetWindowTextUtf8(window_, utf8);
+    if (state_.text == utf8) return;
+    state_.text = utf8;
+    // As an edit box's window notifies a change of its text.
+    if (description_.kind == forms::ControlKind::Edit) events_.Raise(description_.onEvent);
   }
   // The ANSI API converts with the system's code page, so these are the bytes
-  // the user typed or the registry held.
+  // the user typed or the registry held; the held text converts the same way.
   std::string AnsiText() const override {
+    if (!window_) return Utf8ToAnsi(state_.text);
     int length = GetWindowTextLengthA(window_);
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
     int copied = GetWindowTextA(window_, text.data(), length + 1);
@@ -210,30 +253,36 @@ class Win32Control : public forms::Control {
   }
   void SetAnsiText(std::string_view ansi) override {
     if (AnsiText() == ansi) return;
-    SetWindowTextA(window_, std::string(ansi).c_str());
+    if (window_) SetWindowTextA(window_, std::string(ansi).c_str());
+    else SetText(AnsiToUtf8(ansi));
   }
 
   bool Checked() const override {
     forms::RequireKind(description_, forms::ControlKind::CheckBox);
-    return SendMessageW(window_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return window_ ? SendMessageW(window_, BM_GETCHECK, 0, 0) == BST_CHECKED : state_.checked;
   }
   // The button sends no click for a state set by the program; the layer raises it.
   void SetChecked(bool checked) override {
     if (Checked() == checked) return;
-    SendMessageW(window_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (window_) SendMessageW(window_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    else state_.checked = checked;
     events_.Raise(description_.onEvent);
   }
 
   int ItemCount() const override {
     forms::RequireKind(description_, forms::ControlKind::CheckListBox);
-    return static_cast<int>(SendMessageW(window_, LB_GETCOUNT, 0, 0));
+    return window_ ? static_cast<int>(SendMessageW(window_, LB_GETCOUNT, 0, 0)) : static_cast<int>(state_.items.size());
   }
   std::string ItemText(int index) const override {
     forms::RequireItem(description_, index, ItemCount());
-    return WideToUtf8(ItemTextWide(window_, index));
+    return window_ ? WideToUtf8(ItemTextWide(window_, index)) : state_.items[static_cast<std::size_t>(index)].text;
   }
   void SetItemText(int index, std::string_view utf8) override {
     if (ItemText(index) == utf8) return;
+    if (!window_) {
+      state_.items[static_cast<std::size_t>(index)].text = utf8;
+      return;
+    }
     const bool checked = ItemCheck(window_, index);
     const bool highlighted = ItemIndex() == index;
     SendMessageW(window_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
@@ -244,29 +293,48 @@ class Win32Control : public forms::Control {
   }
   bool ItemChecked(int index) const override {
     forms::RequireItem(description_, index, ItemCount());
-    return ItemCheck(window_, index);
+    return window_ ? ItemCheck(window_, index) : state_.items[static_cast<std::size_t>(index)].checked;
   }
   void SetItemChecked(int index, bool checked) override {
     forms::RequireItem(description_, index, ItemCount());
-    SetItemCheck(window_, index, checked);
+    if (window_) SetItemCheck(window_, index, checked);
+    else state_.items[static_cast<std::size_t>(index)].checked = checked;
   }
   int ItemIndex() const override {
     forms::RequireKind(description_, forms::ControlKind::CheckListBox);
+    if (!window_) return state_.itemIndex;
     auto index = static_cast<int>(SendMessageW(window_, LB_GETCURSEL, 0, 0));
     return index < 0 ? -1 : index;
   }
   void SetItemIndex(int index) override {
     if (index != -1) forms::RequireItem(description_, index, ItemCount());
     else forms::RequireKind(description_, forms::ControlKind::CheckListBox);
-    SendMessageW(window_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);  // -1: none
+    if (window_) SendMessageW(window_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);  // -1: none
+    else state_.itemIndex = index;
   }
 
  private:
+  struct Item {
+    std::string text;
+    bool checked = false;
+  };
+  struct State {
+    bool enabled = true;
+    std::string text;  // UTF-8
+    bool checked = false;
+    std::vector<Item> items;
+    int itemIndex = -1;
+  };
+
   const forms::ControlDescription& description_;
-  HWND window_;
   forms::Events& events_;
+  HWND window_ = nullptr;
+  State state_;  // the control's state while it has no window
 };
 
+// A form's window and its controls' windows are made from the state its objects
+// hold the first time it is shown or its window is needed (Realise), as a classic
+// form library does: a dialog that is never opened costs no windows at start.
 class Win32Form : public forms::Form {
  public:
   Win32Form(Win32Application& application, const forms::FormDescription& description, forms::Events& events);
@@ -278,16 +346,19 @@ class Win32Form : public forms::Form {
     if (found == byName_.end()) forms::ThrowNoControl(description_, name);
     return *found->second;
   }
-  std::string Caption() const override {
-    return WindowTextUtf8(window_);
-  }
+  std::string Caption() const override { return window_ ? WindowTextUtf8(window_) : caption_; }
   void SetCaption(std::string_view utf8) override {
-    SetWindowTextUtf8(window_, utf8);
+    if (window_) SetWindowTextUtf8(window_, utf8);
+    else caption_ = utf8;
   }
   int ShowModal() override;
   void SetModalResult(int result) override { modalResult_ = result; }
 
+  // The form's window; nullptr while it is not realised.
   HWND handle() const { return window_; }
+  // Makes the form's window and its controls' windows from their state, once.
+  // When that fails, no window is left and the state stays as it was.
+  void Realise();
   // Raises the show event, then shows the window unless the application is ending.
   void ShowMain();
   LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -296,68 +367,51 @@ class Win32Form : public forms::Form {
 
  private:
   void RegisterClassOnce();
-  void CreateControls();
+  void CreateWindows();
+  void CreateControlWindows();
+  // Drops the handles and the fonts once the windows are gone.
+  void Forget();
   void FocusFirst();
 
   Win32Application& application_;
   const forms::FormDescription& description_;
   forms::Events& events_;
+  std::string caption_;  // while the form has no window
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
-  // The fonts of controls that have their own; the form deletes them with its own.
+  // The fonts of controls that have their own; they go with the form's windows.
   std::vector<HFONT> controlFonts_;
+  // In creation order: parents before their children, then tab order.
   std::vector<std::unique_ptr<Win32Control>> controls_;
   std::map<std::string, Win32Control*, std::less<>> byName_;
   std::map<HWND, Win32Control*> byWindow_;
-  bool building_ = true;
+  bool building_ = false;
   bool modal_ = false;
   int modalResult_ = 0;
 };
 
 Win32Form::Win32Form(Win32Application& application, const forms::FormDescription& description,
                      forms::Events& events)
-    : application_(application), description_(description), events_(events) {
-  RegisterClassOnce();
-  DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  DWORD exStyle = WS_EX_CONTROLPARENT;
-  if (description.border == forms::Border::Dialog) {
-    style |= WS_POPUP | DS_MODALFRAME;
-    exStyle |= WS_EX_DLGMODALFRAME;
-  } else {
-    style |= WS_OVERLAPPED;
+    : application_(application), description_(description), events_(events), caption_(description.caption.stored) {
+  // Parents before their children; within a parent, tab order is creation order.
+  auto depth = [&](const forms::ControlDescription& control) {
+    int level = 0;
+    for (std::string_view parent = control.parent; !parent.empty();
+         parent = forms::FindControl(description_, parent).parent)
+      ++level;
+    return level;
+  };
+  std::vector<const forms::ControlDescription*> order;
+  for (const forms::ControlDescription& control : description_.controls) order.push_back(&control);
+  std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) {
+    int da = depth(*a), db = depth(*b);
+    return da != db ? da < db : a->tabOrder < b->tabOrder;
+  });
+  for (const forms::ControlDescription* control : order) {
+    auto made = std::make_unique<Win32Control>(*control, events_);
+    byName_.emplace(std::string(control->name), made.get());
+    controls_.push_back(std::move(made));
   }
-  // Client sizes are pixels, not scaled with the system's text size.
-  RECT frame{0, 0, description.clientWidth, description.clientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  int width = frame.right - frame.left;
-  int height = frame.bottom - frame.top;
-  int left = CW_USEDEFAULT, top = CW_USEDEFAULT;
-  if (description.centred) {
-    left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  }
-  // Forms are owned by the main form once there is one, else by the application
-  // window, so only the application has a task-bar entry.
-  HWND owner = application.MainWindow() ? application.MainWindow() : application.handle();
-  std::wstring className = Wide(description.className);
-  window_ = CreateWindowExW(exStyle, className.c_str(), Wide(description.caption.stored).c_str(), style,
-                            left, top, width, height, owner, nullptr, application.instance(), this);
-  if (!window_) throw LastError("CreateWindowEx");
-
-  try {
-    font_ = CreateFontOf(description.font);
-    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    CreateControls();
-  } catch (...) {
-    // No destructor runs for a form whose constructor fails: its window must go
-    // now, or its procedure would reach this freed object.
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
-    if (font_) DeleteObject(font_);
-    for (HFONT font : controlFonts_) DeleteObject(font);
-    throw;
-  }
-  building_ = false;
 }
 
 Win32Form::~Win32Form() {
@@ -366,8 +420,37 @@ Win32Form::~Win32Form() {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
   }
+  Forget();
+}
+
+void Win32Form::Realise() {
+  if (window_) return;
+  building_ = true;
+  try {
+    RegisterClassOnce();
+    CreateWindows();
+  } catch (...) {
+    // The windows made so far go without a word to this form, whose state is
+    // still its own.
+    if (window_) {
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      DestroyWindow(window_);
+    }
+    Forget();
+    building_ = false;
+    throw;
+  }
+  building_ = false;
+}
+
+void Win32Form::Forget() {
+  window_ = nullptr;
+  for (const auto& control : controls_) control->Detach();
+  byWindow_.clear();
   if (font_) DeleteObject(font_);
+  font_ = nullptr;
   for (HFONT font : controlFonts_) DeleteObject(font);
+  controlFonts_.clear();
 }
 
 void Win32Form::RegisterClassOnce() {
@@ -386,23 +469,41 @@ void Win32Form::RegisterClassOnce() {
   if (!RegisterClassExW(&windowClass)) throw LastError("RegisterClassEx");
 }
 
-void Win32Form::CreateControls() {
-  // Parents before their children; within a parent, tab order is creation order.
-  auto depth = [&](const forms::ControlDescription& control) {
-    int level = 0;
-    for (std::string_view parent = control.parent; !parent.empty();
-         parent = forms::FindControl(description_, parent).parent)
-      ++level;
-    return level;
-  };
-  std::vector<const forms::ControlDescription*> order;
-  for (const forms::ControlDescription& control : description_.controls) order.push_back(&control);
-  std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) {
-    int da = depth(*a), db = depth(*b);
-    return da != db ? da < db : a->tabOrder < b->tabOrder;
-  });
+void Win32Form::CreateWindows() {
+  DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  DWORD exStyle = WS_EX_CONTROLPARENT;
+  if (description_.border == forms::Border::Dialog) {
+    style |= WS_POPUP | DS_MODALFRAME;
+    exStyle |= WS_EX_DLGMODALFRAME;
+  } else {
+    style |= WS_OVERLAPPED;
+  }
+  // Client sizes are pixels, not scaled with the system's text size.
+  RECT frame{0, 0, description_.clientWidth, description_.clientHeight};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  int width = frame.right - frame.left;
+  int height = frame.bottom - frame.top;
+  int left = CW_USEDEFAULT, top = CW_USEDEFAULT;
+  if (description_.centred) {
+    left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  }
+  // Forms are owned by the main form once there is one, else by the application
+  // window, so only the application has a task-bar entry.
+  HWND owner = application_.MainWindow() ? application_.MainWindow() : application_.handle();
+  std::wstring className = Wide(description_.className);
+  HWND window = CreateWindowExW(exStyle, className.c_str(), Wide(caption_).c_str(), style,
+                                left, top, width, height, owner, nullptr, application_.instance(), this);
+  if (!window) throw LastError("CreateWindowEx");
+  window_ = window;
+  font_ = CreateFontOf(description_.font);
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  CreateControlWindows();
+}
 
-  for (const forms::ControlDescription* control : order) {
+void Win32Form::CreateControlWindows() {
+  for (const auto& wrapped : controls_) {
+    const forms::ControlDescription* control = &wrapped->description();
     const wchar_t* windowClass = L"Button";
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
@@ -437,11 +538,11 @@ void Win32Form::CreateControls() {
         break;
     }
     if (control->tabStop) style |= WS_TABSTOP;
-    if (!control->enabled) style |= WS_DISABLED;
+    if (!wrapped->Enabled()) style |= WS_DISABLED;
     HWND parent =
         control->parent.empty() ? window_ : byName_.find(control->parent)->second->handle();
     auto id = static_cast<std::size_t>(kFirstControlId + (control - description_.controls.data()));
-    HWND window = CreateWindowExW(exStyle, windowClass, Wide(control->text.stored).c_str(), style,
+    HWND window = CreateWindowExW(exStyle, windowClass, Wide(wrapped->Text()).c_str(), style,
                                   control->bounds.left, control->bounds.top, control->bounds.width,
                                   control->bounds.height, parent, reinterpret_cast<HMENU>(id),
                                   application_.instance(), nullptr);
@@ -453,16 +554,9 @@ void Win32Form::CreateControls() {
     }
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (control->kind == forms::ControlKind::GroupBox) Subclass(window, &GroupBoxProc);
-    if (control->kind == forms::ControlKind::CheckListBox) {
-      Subclass(window, &CheckListProc);
-      for (const forms::Caption& item : control->items)
-        if (SendMessageW(window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item.stored).c_str())) < 0)
-          throw std::runtime_error("the list " + std::string(control->name) + " took no more items");
-    }
-    auto wrapped = std::make_unique<Win32Control>(*control, window, events_);
-    byName_.emplace(std::string(control->name), wrapped.get());
+    if (control->kind == forms::ControlKind::CheckListBox) Subclass(window, &CheckListProc);
     byWindow_.emplace(window, wrapped.get());
-    controls_.push_back(std::move(wrapped));
+    wrapped->Attach(window);
   }
 }
 
@@ -477,6 +571,7 @@ void Win32Form::FocusFirst() {
 }
 
 void Win32Form::ShowMain() {
+  Realise();
   events_.Raise(description_.onShow);
   if (application_.Terminated()) return;
   ShowWindow(window_, SW_SHOWNORMAL);
@@ -486,6 +581,7 @@ void Win32Form::ShowMain() {
 }
 
 int Win32Form::ShowModal() {
+  Realise();
   HWND mainWindow = application_.MainWindow();
   bool disableMain = mainWindow && mainWindow != window_ && IsWindowEnabled(mainWindow);
   if (disableMain) EnableWindow(mainWindow, FALSE);
@@ -558,10 +654,14 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       }
       return 0;
     case WM_DESTROY:
+      // The controls' windows still exist: their state goes back to the objects,
+      // where the program may still read it.
+      caption_ = Caption();
+      for (const auto& control : controls_) control->Capture();
       if (window == application_.MainWindow()) PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
-      window_ = nullptr;
+      Forget();
       break;
     default:
       break;
@@ -604,6 +704,8 @@ std::unique_ptr<forms::Form> Win32Application::CreateForm(const forms::FormDescr
                                                           forms::Events& events) {
   forms::CheckDescription(description, events);
   auto form = std::make_unique<Win32Form>(*this, description, events);
+  // The main form is the first form; the others are realised when first shown.
+  if (!mainForm_) form->Realise();
   forms_.push_back(form.get());
   if (!mainForm_) mainForm_ = form.get();
   return form;
@@ -616,9 +718,10 @@ void Win32Application::FormDestroyed(Win32Form* form) {
 
 void Win32Application::Dispatch(MSG& message) {
   // Keyboard navigation (tab order, space on a button) within our own forms.
+  // A form not yet realised has no window and takes no message.
   HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   for (Win32Form* form : forms_)
-    if (form->handle() == root && IsDialogMessageW(root, &message)) return;
+    if (root && form->handle() == root && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }

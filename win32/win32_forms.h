@@ -1,6 +1,7 @@
 // The Win32 realisation of the forms layer: real windows of the standard classes
 // ("Button", "Edit", "Static", "ListBox"), the application window whose caption is the
-// task-bar entry, modal forms, and the message loop.
+// task-bar entry, modal forms, and the message loop. The main form's windows are
+// made with it; another form's when it is first shown.
 #pragma once
 
 #include <windows.h>

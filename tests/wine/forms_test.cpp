@@ -1,7 +1,8 @@
 // The Win32 realisation of the forms layer, in this process on Wine's real
 // windows: the check box, the check-list box and the label with their styles,
 // the user's mouse and keys on them, a dialog's keys and close box, a form
-// whose building fails, and the program's icon on its windows.
+// whose building fails, the program's icon on its windows, and a dialog whose
+// windows are made only when it is first shown.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ using forms::ControlKind;
 constexpr wchar_t kClass[] = L"TWineChoice";
 
 constexpr std::array<Caption, 3> kItems{{{"羽田", "Haneda"}, {"福岡", "Fukuoka"}, {"函館", "Hakodate"}}};
-constexpr std::array<ControlDescription, 6> kControls{{
+constexpr std::array<ControlDescription, 7> kControls{{
     {.name = "Button_OK", .kind = ControlKind::Button, .bounds = {170, 40, 80, 30}, .tabOrder = 0,
      .text = {"OK", std::nullopt}, .onEvent = "Button_OKClick"},
     {.name = "Button_Cancel", .kind = ControlKind::Button, .bounds = {170, 76, 80, 30}, .tabOrder = 1,
@@ -41,12 +42,14 @@ constexpr std::array<ControlDescription, 6> kControls{{
      .onEvent = "ListClick", .items = kItems},
     {.name = "Label_Msg", .kind = ControlKind::Label, .bounds = {8, 116, 240, 30}, .tabStop = false,
      .text = {"A message long enough to wrap onto a second line", std::nullopt}},
+    {.name = "Edit_Path", .kind = ControlKind::Edit, .bounds = {8, 150, 240, 20}, .tabOrder = 4,
+     .text = {"C:\\FS9", std::nullopt}, .onEvent = "Edit_PathChange"},
 }};
 constexpr std::array<std::string_view, 3> kEnglishOrder{"", "Check_All", "List"};
 const forms::FormDescription kDescription{.className = "TWineChoice",
                                           .caption = {"選択", "Choice"},
                                           .clientWidth = 260,
-                                          .clientHeight = 150,
+                                          .clientHeight = 180,
                                           .border = forms::Border::Dialog,
                                           .controls = kControls,
                                           .englishOrder = kEnglishOrder};
@@ -107,6 +110,7 @@ struct Win32Choice : ::testing::Test {
   Win32Choice() {
     events.Bind("ListClick", [this] { raised.push_back("ListClick " + Checks()); });
     events.Bind("Check_AllClick", [this] { raised.push_back("Check_AllClick"); });
+    events.Bind("Edit_PathChange", [this] { raised.push_back("Edit_PathChange " + (*form)["Edit_Path"].Text()); });
     events.Bind("Button_OKClick", [this] {
       raised.push_back("Button_OKClick");
       form->SetModalResult(forms::kModalOk);
@@ -443,6 +447,186 @@ TEST_F(Win32Choice, AFormWhoseControlCannotBeMadeLeavesNoWindowBehind) {
   ASSERT_NO_FATAL_FAILURE(Create());
   (*form)["Check_All"].SetChecked(true);
   EXPECT_EQ(raised, std::vector<std::string>{"Check_AllClick"});
+}
+
+// A main form, made at once, and the dialog beside it, whose windows are made
+// when it is first shown. Each show of the dialog runs whileShown from its show
+// event; by default the dialog's close box ends the show at once.
+constexpr std::array<ControlDescription, 1> kMainControls{{
+    {.name = "Button_Go", .bounds = {8, 8, 80, 24}, .text = {"Go", std::nullopt}}}};
+const forms::FormDescription kMainDescription{.className = "TWineMain", .caption = {"Main", std::nullopt},
+                                              .clientWidth = 120, .clientHeight = 40,
+                                              .controls = kMainControls};
+
+struct Win32HiddenDialog : Win32Choice {
+  std::unique_ptr<forms::Form> mainForm;
+  HWND mainWindow = nullptr;
+  std::function<void()> whileShown = [this] { PostMessageW(window, WM_CLOSE, 0, 0); };
+
+  Win32HiddenDialog() {
+    events.Bind("ChoiceShow", [this] {
+      raised.push_back("ChoiceShow");
+      window = FindWindowW(kClass, nullptr);
+      list = Child(window, L"ListBox");
+      whileShown();
+    });
+    mainForm = application.CreateForm(kMainDescription, events);
+    mainWindow = FindWindowW(L"TWineMain", nullptr);
+    form = application.CreateForm(kShownDescription, events);
+  }
+  ~Win32HiddenDialog() override { form.reset(); }
+
+  // All the dialog's state, as the program reads it.
+  std::string State() {
+    forms::Form& dialog = *form;
+    std::string state = dialog.Caption() + "|" + dialog["Check_All"].Text() + "|";
+    for (std::string_view name : {"Button_OK", "Check_All", "List", "Edit_Path"})
+      state += dialog[name].Enabled() ? 'e' : 'd';
+    state += dialog["Check_All"].Checked() ? "|x|" : "|-|";
+    forms::Control& items = dialog["List"];
+    for (int index = 0; index < items.ItemCount(); ++index)
+      state += items.ItemText(index) + (items.ItemChecked(index) ? "+ " : "- ");
+    state += std::to_string(items.ItemIndex()) + "|" + dialog["Edit_Path"].AnsiText() + "|" +
+             dialog["Label_Msg"].Text();
+    return state;
+  }
+  std::wstring WindowText(HWND control) {
+    wchar_t text[128] = {};
+    GetWindowTextW(control, text, 128);
+    return text;
+  }
+};
+
+TEST_F(Win32HiddenDialog, TheStateSetBeforeTheFirstShowIsReadBackAndAppearsInTheWindowsMadeThen) {
+  ASSERT_NE(mainWindow, nullptr) << "the main form's window is made at once";
+  EXPECT_EQ(FindWindowW(kClass, nullptr), nullptr);
+  forms::Form& dialog = *form;
+  const std::string initial = State();
+  EXPECT_EQ(initial, "選択| 全て|eeee|-|羽田- 福岡- 函館- -1|C:\\FS9|A message long enough to wrap onto a second line");
+
+  forms::ApplyLanguage(dialog, Language::English);
+  dialog["Button_OK"].SetEnabled(false);
+  dialog["Check_All"].SetChecked(true);
+  dialog["List"].SetItemChecked(2, true);
+  dialog["List"].SetItemIndex(1);
+  dialog["Edit_Path"].SetAnsiText("D:\\FS2004");
+  const std::string set = State();
+  EXPECT_EQ(set, "Choice| All|deee|x|Haneda- Fukuoka- Hakodate+ 1|D:\\FS2004|A message long enough to wrap onto a second line");
+  EXPECT_EQ(FindWindowW(kClass, nullptr), nullptr) << "reading and setting make no window";
+  EXPECT_EQ(raised, (std::vector<std::string>{"Check_AllClick", "Edit_PathChange D:\\FS2004"}));
+
+  raised.clear();
+  EXPECT_EQ(dialog.ShowModal(), forms::kModalCancel);
+  EXPECT_EQ(raised, std::vector<std::string>{"ChoiceShow"}) << "creating the windows raises nothing";
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetWindow(window, GW_OWNER), mainWindow);
+  EXPECT_EQ(WindowText(window), L"Choice");
+  HWND ok = Child(window, L"Button", L"OK");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(ok));
+  EXPECT_EQ(SendMessageW(Child(window, L"Button", L" All"), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(ItemText(list, 2), L"Hakodate");
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(WindowText(Child(window, L"Edit")), L"D:\\FS2004");
+  EXPECT_EQ(State(), set) << "read back from the windows";
+}
+
+TEST_F(Win32HiddenDialog, TheProgramsChangesRaiseTheSameEventsBeforeAndAfterTheFirstShow) {
+  forms::Form& dialog = *form;
+  // Changes that end where they began, so the same calls change the same again.
+  auto change = [&] {
+    raised.clear();
+    forms::Control& path = dialog["Edit_Path"];
+    path.SetText("E:\\");
+    path.SetText("E:\\");
+    path.SetAnsiText("E:\\");
+    path.SetAnsiText("C:\\FS9");
+    dialog["Label_Msg"].SetText("Other");
+    dialog["Label_Msg"].SetText("A message long enough to wrap onto a second line");
+    forms::Control& all = dialog["Check_All"];
+    all.SetChecked(true);
+    all.SetChecked(true);
+    all.SetChecked(false);
+    forms::Control& items = dialog["List"];
+    items.SetItemChecked(0, true);
+    items.SetItemIndex(0);
+    items.SetItemText(0, "X");
+    items.SetItemText(0, "羽田");
+    items.SetItemChecked(0, false);
+    items.SetItemIndex(-1);
+    dialog.SetCaption("Other");
+    dialog.SetCaption("選択");
+    return raised;
+  };
+  const std::vector<std::string> expected{"Edit_PathChange E:\\", "Edit_PathChange C:\\FS9", "Check_AllClick",
+                                          "Check_AllClick"};
+  const std::string initial = State();
+  EXPECT_EQ(change(), expected) << "before the first show";
+  EXPECT_EQ(State(), initial);
+  EXPECT_EQ(dialog.ShowModal(), forms::kModalCancel);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(change(), expected) << "with its windows";
+  EXPECT_EQ(State(), initial);
+}
+
+TEST_F(Win32HiddenDialog, ADialogShownTwiceKeepsItsWindowsAndWhatTheUserChanged) {
+  whileShown = [this] {
+    PostMessageW(Child(window, L"Button", L" 全て"), BM_CLICK, 0, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  };
+  EXPECT_EQ(form->ShowModal(), forms::kModalCancel);
+  const HWND first = window;
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE((*form)["Check_All"].Checked()) << "the user's click";
+  EXPECT_FALSE(IsWindowVisible(first)) << "hidden, not destroyed";
+
+  whileShown = [this] { PostMessageW(window, WM_CLOSE, 0, 0); };
+  EXPECT_EQ(form->ShowModal(), forms::kModalCancel);
+  EXPECT_EQ(window, first) << "made once";
+  EXPECT_TRUE((*form)["Check_All"].Checked());
+  EXPECT_EQ(raised, (std::vector<std::string>{"ChoiceShow", "Check_AllClick", "ChoiceShow"}));
+  EXPECT_TRUE(IsWindowEnabled(mainWindow)) << "the main form is given back after each show";
+}
+
+TEST_F(Win32HiddenDialog, WhenItsWindowGoesTheDialogKeepsItsStateAndMakesItAgainAtTheNextShow) {
+  (*form)["List"].SetItemChecked(1, true);
+  EXPECT_EQ(form->ShowModal(), forms::kModalCancel);
+  const HWND first = window;
+  ASSERT_NE(first, nullptr);
+  (*form)["Edit_Path"].SetText("D:\\");  // into the window
+  PostMessageW(first, WM_CLOSE, 0, 0);  // not shown: the close goes through and destroys it
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(first); }));
+  EXPECT_EQ(FindWindowW(kClass, nullptr), nullptr);
+  const std::string kept = State();
+  EXPECT_EQ(kept, "選択| 全て|eeee|-|羽田- 福岡+ 函館- -1|D:\\|A message long enough to wrap onto a second line");
+
+  whileShown = [this] { PostMessageW(window, WM_CLOSE, 0, 0); };
+  EXPECT_EQ(form->ShowModal(), forms::kModalCancel);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(WindowText(Child(window, L"Edit")), L"D:\\");
+  EXPECT_EQ(State(), kept);
+}
+
+TEST_F(Win32HiddenDialog, ADialogWhoseWindowsCannotBeMadeLeavesNoneAndKeepsItsState) {
+  (*form)["List"].SetItemChecked(1, true);
+  (*form)["List"].SetItemIndex(2);
+  HHOOK hook = SetWindowsHookExW(WH_CBT, &RefuseListBoxes, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  EXPECT_THROW(form->ShowModal(), std::runtime_error);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(FindWindowW(kClass, nullptr), nullptr) << "the half-made dialog's window is left";
+  EXPECT_TRUE(raised.empty()) << "no show event for a dialog that did not appear";
+  EXPECT_TRUE(IsWindowEnabled(mainWindow));
+  PumpBriefly();  // a window left behind would reach the form here
+  EXPECT_EQ(Checks(), "-x-");
+  EXPECT_EQ((*form)["List"].ItemIndex(), 2);
+
+  EXPECT_EQ(form->ShowModal(), forms::kModalCancel);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3) << "each item once";
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Checks(), "-x-");
 }
 
 }  // namespace
