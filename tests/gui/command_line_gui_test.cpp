@@ -16,10 +16,6 @@
 namespace km4::gui {
 namespace {
 
-const char kSim9Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
-const char kSim8Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\8.0";
-const char kAddonKey[] = "Software\\Halvora Soft\\Kumonami4";
-const char kPredecessorKey[] = "Software\\Halvora Soft\\Kumonami3";
 
 const std::string kLibrary =
     "[General]\r\nTitle=FS9 World Scenery\r\n\r\n"
@@ -144,13 +140,13 @@ class CommandLineGui : public testing::Test {
     if (MutexExists("KM4-FS2004") || MutexExists("KM4-FS2002"))
       FAIL() << "a setup tool not started by this test runs in this Wine prefix";
     ClearRegistry();
-    SetString(kSim9Key, "EXE Path", fs.sim());
-    SetString(kSim8Key, "EXE Path", fs.sim());
+    SetString(kFs2004Key, "EXE Path", fs.sim());
+    SetString(kFs2002Key, "EXE Path", fs.sim());
     SetString(kAddonKey, "Path", fs.addon());
   }
   void TearDown() override { ClearRegistry(); }
   static void ClearRegistry() {
-    for (const char* key : {kSim9Key, kSim8Key, kAddonKey, kPredecessorKey}) DeleteKey(key);
+    for (const char* key : {kFs2004Key, kFs2002Key, kAddonKey, kPredecessorKey}) DeleteKey(key);
   }
 
   static void ExpectRun(const Result& result, DWORD exitCode, const std::string& output) {
@@ -196,7 +192,7 @@ TEST_F(CommandLineGui, RegisterStatusAndDeleteRoundTrip) {
 }
 
 TEST_F(CommandLineGui, FolderOptionWithSpacesInQuotesAndTheKeepAnswer) {
-  DeleteKey(kSim9Key);
+  DeleteKey(kFs2004Key);
   CreateKey(kPredecessorKey);  // the predecessor volume: AFCAD2 is kept by default
   fs.Install("AFCAD2");
   ExpectRun(RunWithArguments(fs.fs9(), "/register /folder:\"" + fs.sim() + "\""), 0,

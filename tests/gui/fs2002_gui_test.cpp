@@ -96,29 +96,14 @@ Box FacilityDone(const FacilityCommandTexts& command) {
 
 // --- the registry keys the tools read
 
-const char kSimKey[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\8.0";
-const char kFs2004SimKey[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
-const char kAddonKey[] = "Software\\Halvora Soft\\Kumonami4";
-const char kPredecessorKey[] = "Software\\Halvora Soft\\Kumonami3";
+const char* const kSimKey = kFs2002Key;
 const char kMutexName[] = "KM4-FS2002";
 const char kFs2004MutexName[] = "KM4-FS2004";
 
 // --- the add-on's areas, as the FS2002 tool lists them
 
-struct Row {
-  const char* title;
-  const char* folder;  // under "Addon Scenery\Halvora Soft"
-};
-const Row kRows[] = {
-    {"Halvora Soft - OrvaneShoto Terrain", "OrvaneShoto"},
-    {"Halvora Soft - RJTF", "RJTF"},
-    {"Halvora Soft - RJTO", "RJTO"},
-    {"Halvora Soft - RJCH", "RJCH"},
-    {"Halvora Soft - RJFF", "RJFF"},
-    {"Halvora Soft - RJTT", "RJTT"},
-    {"Halvora Soft - RJTT_GC2", "RJTT_GC2"},
-    {"Halvora Soft - Vehicles(Vol.4)", "Km4_Vehicles"},
-};
+using Row = AreaRow;
+const auto& kRows = kFs2002Rows;
 constexpr int kRowCount = static_cast<int>(std::size(kRows));
 
 // A small FS2002 library as an owner's hands left it (a comment, doubled blank
@@ -298,7 +283,7 @@ class Fs2002Gui : public testing::Test {
 
   static void ClearRegistry() {
     DeleteKey(kSimKey);
-    DeleteKey(kFs2004SimKey);
+    DeleteKey(kFs2004Key);
     DeleteKey(kAddonKey);
     DeleteKey(kPredecessorKey);
   }

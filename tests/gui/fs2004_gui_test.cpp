@@ -45,28 +45,12 @@ const std::string kCloseWhileBusyText = "You can't finish the program because un
 
 // --- the registry keys the tool reads
 
-const char kSimKey[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
-const char kAddonKey[] = "Software\\Halvora Soft\\Kumonami4";
-const char kPredecessorKey[] = "Software\\Halvora Soft\\Kumonami3";
+const char* const kSimKey = kFs2004Key;
 const char kMutexName[] = "KM4-FS2004";
 
 // --- the add-on's areas, as the FS2004 tool lists them
 
-struct Row {
-  const char* title;
-  const char* folder;  // under "Addon Scenery\Halvora Soft"
-};
-const Row kRows[] = {
-    {"Halvora Soft - AFCAD2", "AFCAD2"},
-    {"Halvora Soft - OrvaneShoto Terrain", "OrvaneShoto"},
-    {"Halvora Soft - RJTF", "RJTF"},
-    {"Halvora Soft - RJTO", "RJTO"},
-    {"Halvora Soft - RJCH", "RJCH"},
-    {"Halvora Soft - RJFF", "RJFF"},
-    {"Halvora Soft - RJTT", "RJTT"},
-    {"Halvora Soft - RJTT_GC4", "RJTT_GC4"},
-    {"Halvora Soft - Vehicles(Vol.4)", "Km4_Vehicles"},
-};
+const auto& kRows = kFs2004Rows;
 constexpr int kAfcad2 = 0, kOrvane = 1, kVehicles = 8;
 
 std::string AreaFolder(const std::string& addon, int row) {

@@ -60,6 +60,42 @@ struct Box {
 // Waits for each box of program in turn, checks it, answers it.
 void ExpectBoxes(const Program& program, const std::vector<Box>& boxes);
 
+// --- what the programs read and write, written out here rather than taken from
+// the core, so that a change there shows in these tests
+
+// The registry keys (HKLM, in the 32-bit view).
+inline constexpr char kFs2004Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
+inline constexpr char kFs2002Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\8.0";
+inline constexpr char kAddonKey[] = "Software\\Halvora Soft\\Kumonami4";
+inline constexpr char kPredecessorKey[] = "Software\\Halvora Soft\\Kumonami3";
+
+// The add-on's areas, in the order each tool's catalogue lists them.
+struct AreaRow {
+  const char* title;
+  const char* folder;  // under "Addon Scenery\Halvora Soft"
+};
+inline constexpr AreaRow kFs2004Rows[] = {
+    {"Halvora Soft - AFCAD2", "AFCAD2"},
+    {"Halvora Soft - OrvaneShoto Terrain", "OrvaneShoto"},
+    {"Halvora Soft - RJTF", "RJTF"},
+    {"Halvora Soft - RJTO", "RJTO"},
+    {"Halvora Soft - RJCH", "RJCH"},
+    {"Halvora Soft - RJFF", "RJFF"},
+    {"Halvora Soft - RJTT", "RJTT"},
+    {"Halvora Soft - RJTT_GC4", "RJTT_GC4"},
+    {"Halvora Soft - Vehicles(Vol.4)", "Km4_Vehicles"},
+};
+inline constexpr AreaRow kFs2002Rows[] = {
+    {"Halvora Soft - OrvaneShoto Terrain", "OrvaneShoto"},
+    {"Halvora Soft - RJTF", "RJTF"},
+    {"Halvora Soft - RJTO", "RJTO"},
+    {"Halvora Soft - RJCH", "RJCH"},
+    {"Halvora Soft - RJFF", "RJFF"},
+    {"Halvora Soft - RJTT", "RJTT"},
+    {"Halvora Soft - RJTT_GC2", "RJTT_GC2"},
+    {"Halvora Soft - Vehicles(Vol.4)", "Km4_Vehicles"},
+};
+
 // --- a second copy of a setup tool
 // Starts exe while another copy runs and checks that it refuses: its error box,
 // answered, then its end with exit code 0, and never a window captioned

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,6 @@
 namespace km4::gui {
 namespace {
 
-const char kFs2004Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
-const char kFs2002Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\8.0";
-const char kAddonKey[] = "Software\\Halvora Soft\\Kumonami4";
-const char kPredecessorKey[] = "Software\\Halvora Soft\\Kumonami3";
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kumonami4";
 const char* const kMutexNames[] = {"KM4-FS2004", "KM4-FS2002"};
 
@@ -34,31 +31,9 @@ constexpr DWORD kToolNotDone = 3;
 // machine a start can take seconds.
 constexpr Millis kRunLimit{300000};
 
-struct Area {
-  const char* title;
-  const char* folder;  // under "Addon Scenery\Halvora Soft"
-};
-const std::vector<Area> kFs2004Areas = {
-    {"Halvora Soft - AFCAD2", "AFCAD2"},
-    {"Halvora Soft - OrvaneShoto Terrain", "OrvaneShoto"},
-    {"Halvora Soft - RJTF", "RJTF"},
-    {"Halvora Soft - RJTO", "RJTO"},
-    {"Halvora Soft - RJCH", "RJCH"},
-    {"Halvora Soft - RJFF", "RJFF"},
-    {"Halvora Soft - RJTT", "RJTT"},
-    {"Halvora Soft - RJTT_GC4", "RJTT_GC4"},
-    {"Halvora Soft - Vehicles(Vol.4)", "Km4_Vehicles"},
-};
-const std::vector<Area> kFs2002Areas = {
-    {"Halvora Soft - OrvaneShoto Terrain", "OrvaneShoto"},
-    {"Halvora Soft - RJTF", "RJTF"},
-    {"Halvora Soft - RJTO", "RJTO"},
-    {"Halvora Soft - RJCH", "RJCH"},
-    {"Halvora Soft - RJFF", "RJFF"},
-    {"Halvora Soft - RJTT", "RJTT"},
-    {"Halvora Soft - RJTT_GC2", "RJTT_GC2"},
-    {"Halvora Soft - Vehicles(Vol.4)", "Km4_Vehicles"},
-};
+using Area = AreaRow;
+const std::span<const Area> kFs2004Areas = kFs2004Rows;
+const std::span<const Area> kFs2002Areas = kFs2002Rows;
 // The installer carries the areas of both simulators.
 const std::vector<std::string> kInstalledAreas = {"AFCAD2", "Km4_Vehicles", "OrvaneShoto",
                                                   "RJCH",   "RJFF",         "RJTF",
@@ -96,7 +71,7 @@ std::string NewArea(int number, const Area& area, int layer) {
          "\r\nActive=TRUE\r\nLayer=" + std::to_string(layer) + "\r\nRequired=FALSE\r\nRemote=\r\n\r\n";
 }
 
-std::string Registered(const std::string& library, int firstNumber, const std::vector<Area>& areas) {
+std::string Registered(const std::string& library, int firstNumber, std::span<const Area> areas) {
   std::string text = library;
   for (int i = 0; i < static_cast<int>(areas.size()); ++i)
     text += NewArea(firstNumber + i, areas[i], firstNumber + i);
@@ -275,9 +250,9 @@ TEST_F(Installer, RegistersInBothLibrariesAndItsUninstallerLeavesOnlyTheBackups)
   ExpectRegistered(machine);
 
   // Each tool reports every area of its own as listed.
-  for (const auto& [tool, areas] : {std::pair{"\\KM4_FS9.exe", &kFs2004Areas},
-                                    std::pair{"\\KM4_FS8_update.exe", &kFs2002Areas}}) {
-    for (const Area& area : *areas)
+  for (const auto& [tool, areas] : {std::pair{"\\KM4_FS9.exe", kFs2004Areas},
+                                    std::pair{"\\KM4_FS8_update.exe", kFs2002Areas}}) {
+    for (const Area& area : areas)
       EXPECT_EQ(Run(machine.folder() + tool, std::string("/status ") + area.folder), 0u)
           << tool << " " << area.folder;
   }

@@ -33,11 +33,8 @@ const std::string kSecondCopyText = "It cannot run plural programs on same time.
 const std::string kReadme = "KM4_readme.txt";
 const std::string kReadmeText = "Kumonami vol.4\r\nRead me first.\r\n";
 
-// --- the registry keys the setup tools read at start
+// --- the setup tools' mutexes
 
-const char kFs2004Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
-const char kFs2002Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\8.0";
-const char kAddonKey[] = "Software\\Halvora Soft\\Kumonami4";
 const char* const kMutexes[] = {"KM4-FS2004", "KM4-FS2002"};
 
 // The launcher's folder as the add-on installs it, and another folder to start
