@@ -134,19 +134,14 @@ class Installation {
   std::string root_;
 };
 
-class CommandLineGui : public testing::Test {
+class CommandLineGui : public ProgramsTest {
  protected:
   void SetUp() override {
-    if (MutexExists("KM4-FS2004") || MutexExists("KM4-FS2002"))
-      FAIL() << "a setup tool not started by this test runs in this Wine prefix";
-    ClearRegistry();
+    ProgramsTest::SetUp();
+    if (HasFatalFailure()) return;
     SetString(kFs2004Key, "EXE Path", fs.sim());
     SetString(kFs2002Key, "EXE Path", fs.sim());
     SetString(kAddonKey, "Path", fs.addon());
-  }
-  void TearDown() override { ClearRegistry(); }
-  static void ClearRegistry() {
-    for (const char* key : {kFs2004Key, kFs2002Key, kAddonKey, kPredecessorKey}) DeleteKey(key);
   }
 
   static void ExpectRun(const Result& result, DWORD exitCode, const std::string& output) {
@@ -228,13 +223,13 @@ TEST_F(CommandLineGui, ReadOnlyIsRefusedUnlessOverwriteIsGiven) {
 
 TEST_F(CommandLineGui, AnotherCopyHoldingTheMutexRefuses) {
   fs.Install("RJTT");
-  HANDLE window = CreateMutexA(nullptr, FALSE, "KM4-FS2002");
+  HANDLE window = CreateMutexA(nullptr, FALSE, kFs2002Mutex);
   ASSERT_TRUE(window);
   ExpectRun(RunWithArguments(fs.fs8(), "/register"), 2,
             "It cannot run plural programs on same time.\r\nRefused: another copy of the tool is running.\r\n");
   EXPECT_FILE(fs.cfg(), kLibrary);
   CloseHandle(window);
-  EXPECT_FALSE(MutexExists("KM4-FS2002")) << "the command line let go of its mutex";
+  EXPECT_FALSE(MutexExists(kFs2002Mutex)) << "the command line let go of its mutex";
   ExpectRun(RunWithArguments(fs.fs8(), "/register"), 0,
             "Registering the scerery library was completed.\r\nDone.\r\n");
 }
@@ -288,7 +283,7 @@ TEST_F(CommandLineGui, TheMutexIsHeldForTheWholeRun) {
   ASSERT_TRUE(result.exitCode.has_value());
   EXPECT_EQ(*result.exitCode, 0u) << result.output;
   EXPECT_FALSE(result.windowShown);
-  EXPECT_FALSE(MutexExists("KM4-FS2002"));
+  EXPECT_FALSE(MutexExists(kFs2002Mutex));
 }
 
 }  // namespace

@@ -97,8 +97,7 @@ Box FacilityDone(const FacilityCommandTexts& command) {
 // --- the registry keys the tools read
 
 const char* const kSimKey = kFs2002Key;
-const char kMutexName[] = "KM4-FS2002";
-const char kFs2004MutexName[] = "KM4-FS2004";
+const char* const kMutexName = kFs2002Mutex;
 
 // --- the add-on's areas, as the FS2002 tool lists them
 
@@ -270,24 +269,8 @@ std::vector<std::optional<bool>> Checks(std::initializer_list<int> checked) {
 
 std::string ExePath(const Installation& fs) { return fs.toolExe(); }
 
-class Fs2002Gui : public testing::Test {
+class Fs2002Gui : public ProgramsTest {
  protected:
-  void SetUp() override {
-    // A copy left over from elsewhere in this prefix would turn every start into the
-    // second-copy message; it is not ours to end.
-    if (MutexExists(kMutexName))
-      FAIL() << "a KM4_FS8_update.exe not started by this test runs in this Wine prefix";
-    ClearRegistry();
-  }
-  void TearDown() override { ClearRegistry(); }
-
-  static void ClearRegistry() {
-    DeleteKey(kSimKey);
-    DeleteKey(kFs2004Key);
-    DeleteKey(kAddonKey);
-    DeleteKey(kPredecessorKey);
-  }
-
   static void RecordInstallations(const Installation& fs) {
     SetString(kSimKey, "EXE Path", fs.sim());
     SetString(kAddonKey, "Path", fs.addon());
@@ -750,7 +733,7 @@ TEST_F(Fs2002Gui, SecondCopyIsRefusedAndNeverShowsItsWindow) {
 }
 
 TEST_F(Fs2002Gui, RunsBesideTheFs2004Tool) {
-  if (MutexExists(kFs2004MutexName))
+  if (MutexExists(kFs2004Mutex))
     FAIL() << "a KM4_FS9.exe not started by this test runs in this Wine prefix";
   Installation fs;
   RecordInstallations(fs);
@@ -764,7 +747,7 @@ TEST_F(Fs2002Gui, RunsBesideTheFs2004Tool) {
   EXPECT_TRUE(Visible(fs2004Window));
   EXPECT_TRUE(Visible(main.window));
   EXPECT_TRUE(MutexExists(kMutexName));
-  EXPECT_TRUE(MutexExists(kFs2004MutexName));
+  EXPECT_TRUE(MutexExists(kFs2004Mutex));
   EXPECT_EQ(Describe(WaitForMessageBox(fs2002.id(), Millis{0})), "no message box");
   EXPECT_EQ(Describe(WaitForMessageBox(fs2004.id(), Millis{0})), "no message box");
 

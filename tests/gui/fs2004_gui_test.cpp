@@ -46,7 +46,7 @@ const std::string kCloseWhileBusyText = "You can't finish the program because un
 // --- the registry keys the tool reads
 
 const char* const kSimKey = kFs2004Key;
-const char kMutexName[] = "KM4-FS2004";
+const char* const kMutexName = kFs2004Mutex;
 
 // --- the add-on's areas, as the FS2004 tool lists them
 
@@ -241,23 +241,8 @@ Box ReadOnlyQuestion(const std::string& cfg, int answer) {
 const Box kRegisterDone{kCompleted, kRegisterDoneText, {IDOK}, Icon::Information, IDOK};
 const Box kDeleteDone{kCompleted, kDeleteDoneText, {IDOK}, Icon::Information, IDOK};
 
-class Fs2004Gui : public testing::Test {
+class Fs2004Gui : public ProgramsTest {
  protected:
-  void SetUp() override {
-    // A copy left over from elsewhere in this prefix would turn every start into the
-    // second-copy message; it is not ours to end.
-    if (MutexExists(kMutexName))
-      FAIL() << "a KM4_FS9.exe not started by this test runs in this Wine prefix";
-    ClearRegistry();
-  }
-  void TearDown() override { ClearRegistry(); }
-
-  static void ClearRegistry() {
-    DeleteKey(kSimKey);
-    DeleteKey(kAddonKey);
-    DeleteKey(kPredecessorKey);
-  }
-
   // The simulator and the add-on as their installers record them.
   static void RecordInstallations(const std::string& simFolder, const std::string& addonFolder) {
     SetString(kSimKey, "EXE Path", simFolder);

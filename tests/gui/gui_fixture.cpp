@@ -134,4 +134,16 @@ void ExpectSecondCopyRefused(const std::string& exe, const std::string& mainCapt
   EXPECT_FALSE(secondWindowShown) << "the second copy showed a main window";
 }
 
+void ProgramsTest::SetUp() {
+  for (const char* mutex : {kFs2004Mutex, kFs2002Mutex})
+    if (MutexExists(mutex)) FAIL() << "a setup tool not started by this test holds " << mutex;
+  ClearRegistry();
+}
+
+void ProgramsTest::TearDown() { ClearRegistry(); }
+
+void ProgramsTest::ClearRegistry() {
+  for (const char* key : {kFs2004Key, kFs2002Key, kAddonKey, kPredecessorKey}) DeleteKey(key);
+}
+
 }  // namespace km4::gui

@@ -69,6 +69,10 @@ inline constexpr char kFs2002Key[] = "Software\\Microsoft\\Microsoft Games\\Flig
 inline constexpr char kAddonKey[] = "Software\\Halvora Soft\\Kumonami4";
 inline constexpr char kPredecessorKey[] = "Software\\Halvora Soft\\Kumonami3";
 
+// The setup tools' single-instance mutexes.
+inline constexpr char kFs2004Mutex[] = "KM4-FS2004";
+inline constexpr char kFs2002Mutex[] = "KM4-FS2002";
+
 // The add-on's areas, in the order each tool's catalogue lists them.
 struct AreaRow {
   const char* title;
@@ -94,6 +98,17 @@ inline constexpr AreaRow kFs2002Rows[] = {
     {"Halvora Soft - RJTT", "RJTT"},
     {"Halvora Soft - RJTT_GC2", "RJTT_GC2"},
     {"Halvora Soft - Vehicles(Vol.4)", "Km4_Vehicles"},
+};
+
+// --- the base of the tests that start the suite's programs
+// A setup tool left over from elsewhere in this prefix would turn every start
+// into the second-copy message, and it is not the test's to end: the test fails
+// at once. The programs' registry keys are cleared before and after each test.
+class ProgramsTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  static void ClearRegistry();
 };
 
 // --- a second copy of a setup tool

@@ -21,7 +21,6 @@ namespace km4::gui {
 namespace {
 
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kumonami4";
-const char* const kMutexNames[] = {"KM4-FS2004", "KM4-FS2002"};
 
 // The installer's exit codes when a file could not be written, and when a tool
 // refused or failed.
@@ -168,19 +167,21 @@ class Machine {
   std::string root_;
 };
 
-class Installer : public testing::Test {
+class Installer : public ProgramsTest {
  protected:
   void SetUp() override {
-    for (const char* name : kMutexNames)
-      if (MutexExists(name)) FAIL() << "a setup tool not started by this test runs in this Wine prefix";
-    Clear();
+    ProgramsTest::SetUp();
+    if (!HasFatalFailure()) ClearInstallerTraces();
   }
-  void TearDown() override { Clear(); }
+  void TearDown() override {
+    ProgramsTest::TearDown();
+    ClearInstallerTraces();
+  }
 
-  // The keys and the Start-menu entry an install leaves, also when a test stopped halfway.
-  static void Clear() {
-    for (const char* key : {kFs2004Key, kFs2002Key, kAddonKey, kPredecessorKey, kUninstallKey})
-      DeleteKey(key);
+  // The uninstall entry and the Start-menu entry an install leaves, also when a test
+  // stopped halfway.
+  static void ClearInstallerTraces() {
+    DeleteKey(kUninstallKey);
     std::error_code ignored;
     std::filesystem::remove_all(StartMenuFolder(), ignored);
   }
@@ -307,7 +308,7 @@ TEST_F(Installer, WithoutTheSimulatorsInstallsAndRemovesOnlyItsOwnFiles) {
 TEST_F(Installer, ARegistrationRefusedWhileTheToolRunsMakesTheInstallFail) {
   Machine machine;
   // What a running KM4_FS9.exe holds.
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, "KM4-FS2004");
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, kFs2004Mutex);
   ASSERT_TRUE(mutex);
   const auto code = Install(machine);
   CloseHandle(mutex);

@@ -33,10 +33,6 @@ const std::string kSecondCopyText = "It cannot run plural programs on same time.
 const std::string kReadme = "KM4_readme.txt";
 const std::string kReadmeText = "Kumonami vol.4\r\nRead me first.\r\n";
 
-// --- the setup tools' mutexes
-
-const char* const kMutexes[] = {"KM4-FS2004", "KM4-FS2002"};
-
 // The launcher's folder as the add-on installs it, and another folder to start
 // the launcher from, in a fresh temporary folder.
 class LauncherFolder {
@@ -187,14 +183,11 @@ struct LauncherWindow {
   std::vector<HWND> Buttons() const { return {fs2004, fs2002, readme, exit}; }
 };
 
-class LauncherGui : public testing::Test {
+class LauncherGui : public ProgramsTest {
  protected:
   void SetUp() override {
-    // A setup tool left over from elsewhere in this prefix would turn every
-    // start into the second-copy message; it is not ours to end.
-    for (const char* mutex : kMutexes)
-      if (MutexExists(mutex)) FAIL() << "a setup tool not started by this test holds " << mutex;
-    ClearRegistry();
+    ProgramsTest::SetUp();
+    if (HasFatalFailure()) return;
     // What the setup tools read at start; the add-on folder is not looked into.
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
@@ -202,14 +195,6 @@ class LauncherGui : public testing::Test {
     SetString(kFs2002Key, "EXE Path", std::string(temp) + "Flight Simulator 8");
     SetString(kAddonKey, "Path", std::string(temp) + "Kumonami4");
   }
-  void TearDown() override { ClearRegistry(); }
-
-  static void ClearRegistry() {
-    DeleteKey(kFs2004Key);
-    DeleteKey(kFs2002Key);
-    DeleteKey(kAddonKey);
-  }
-
   static void FindLauncher(const Program& program, LauncherWindow& main) {
     main.window = WaitForTopLevel(program.id(), kLauncherCaption, "TMainF");
     ASSERT_TRUE(main.window) << "no window \"" << kLauncherCaption << "\"; "
