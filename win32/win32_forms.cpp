@@ -169,11 +169,23 @@ HFONT CreateFontOf(const forms::FontDescription& font) {
                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
-// The program's own icon (its icon resource 1), or the system's application icon
-// in a program without one, such as a test.
-HICON ProgramIcon(HINSTANCE instance) {
-  if (HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(1))) return icon;
-  return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+// The program's own icon (its icon resource 1) at the sizes of the task bar and
+// of the caption, loaded once and shared by every window class: a class given no
+// small icon has one made from the resource again when it is registered. A
+// program without an icon, such as a test, shows the system's application icon.
+struct ProgramIcons {
+  HICON large = nullptr;
+  HICON small = nullptr;  // nullptr: the system makes one from the large icon
+};
+
+ProgramIcons LoadProgramIcons(HINSTANCE instance) {
+  auto load = [&](int width, int height, UINT flags) {
+    return static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, width, height, flags | LR_SHARED));
+  };
+  if (HICON large = load(0, 0, LR_DEFAULTSIZE))
+    return {large, load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)};
+  return {LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION)), nullptr};
 }
 
 void Subclass(HWND window, WNDPROC procedure) {
@@ -463,7 +475,8 @@ void Win32Form::RegisterClassOnce() {
   windowClass.lpfnWndProc = &Win32Form::Proc;
   windowClass.hInstance = application_.instance();
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.hIcon = ProgramIcon(application_.instance());
+  windowClass.hIcon = application_.icon();
+  windowClass.hIconSm = application_.smallIcon();
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = className.c_str();
   if (!RegisterClassExW(&windowClass)) throw LastError("RegisterClassEx");
@@ -671,11 +684,15 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 Win32Application::Win32Application(HINSTANCE instance, MessageBoxes& boxes)
     : Application(boxes), instance_(instance) {
+  const ProgramIcons icons = LoadProgramIcons(instance);
+  icon_ = icons.large;
+  smallIcon_ = icons.small;
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &ApplicationProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = ProgramIcon(instance);
+  windowClass.hIcon = icon_;
+  windowClass.hIconSm = smallIcon_;
   windowClass.lpszClassName = kApplicationClass;
   if (!RegisterClassExW(&windowClass)) throw LastError("RegisterClassEx");
   // The application window is never seen itself: no size, only its task-bar entry.

@@ -27,6 +27,9 @@ class Win32Application : public forms::Application {
 
   HINSTANCE instance() const { return instance_; }
   HWND handle() const { return window_; }
+  // The program's icons, shared by the window classes of all its forms.
+  HICON icon() const { return icon_; }
+  HICON smallIcon() const { return smallIcon_; }
   // The first form created is the main form; nullptr before.
   HWND MainWindow() const;
 
@@ -43,6 +46,8 @@ class Win32Application : public forms::Application {
  private:
   HINSTANCE instance_;
   HWND window_ = nullptr;
+  HICON icon_ = nullptr;
+  HICON smallIcon_ = nullptr;
   std::vector<Win32Form*> forms_;
   Win32Form* mainForm_ = nullptr;
 };

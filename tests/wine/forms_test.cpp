@@ -404,13 +404,19 @@ TEST_F(Win32Choice, TheFormDrawsTheItemsOfAListInAGroupBox) {
 }
 
 // This test program carries the suite's icon as its icon 1, as the programs do.
-TEST_F(Win32Choice, TheFormAndTheApplicationWindowShowTheProgramsOwnIcon) {
+TEST_F(Win32Choice, TheFormAndTheApplicationWindowShowTheProgramsOwnIcons) {
   ASSERT_NO_FATAL_FAILURE(Create());
   HICON own = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
   ASSERT_NE(own, nullptr);
   ASSERT_NE(own, LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION)));
   EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON)), own);
   EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(application.handle(), GCLP_HICON)), own);
+  // The caption's small icon is the resource's own 16-pixel image, shared by both classes.
+  HICON small = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM)), small);
+  EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(application.handle(), GCLP_HICONSM)), small);
 }
 
 TEST(Win32FormBuilding, ABadDescriptionIsRefusedBeforeAnyWindowIsMade) {
