@@ -1,8 +1,12 @@
 # The resources every program of the suite carries: the suite's icon, a manifest
 # and the version information, with the project's one version number.
 
-# Visual styles: the manifest asks for version 6 of the common controls.
-option(KM4_VISUAL_STYLES "Give the programs the common controls' visual styles" ON)
+# Visual styles: the manifest asks for version 6 of the common controls. Off by
+# default: under Wine, loading version 6 and its themed painting cost each start
+# about 15 to 20 ms, more than the start-up target leaves for the windows'
+# content (docs/PERFORMANCE.md, "Start-up under Wine"). Without them the
+# controls have the classic look.
+option(KM4_VISUAL_STYLES "Give the programs the common controls' visual styles" OFF)
 
 set(KM4_RESOURCES_DIR ${CMAKE_CURRENT_LIST_DIR})
 
