@@ -6,10 +6,32 @@
 
 namespace km4 {
 
-std::vector<std::string> CommandLineArguments() {
+namespace {
+
+// Whether anything follows the program's name, which ends at its closing quote
+// when it starts with one, else at the first blank: the rule of the split below.
+bool HasArguments(const wchar_t* line) {
+  if (*line == L'"') {
+    ++line;
+    while (*line && *line != L'"') ++line;
+    if (*line) ++line;
+  } else {
+    while (*line && *line != L' ' && *line != L'\t') ++line;
+  }
+  while (*line == L' ' || *line == L'\t') ++line;
+  return *line != L'\0';
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineArguments() { return CommandLineArguments(GetCommandLineW()); }
+
+std::vector<std::string> CommandLineArguments(const wchar_t* commandLine) {
   std::vector<std::string> arguments;
+  // A start without arguments, the usual one, needs no shell library to know it.
+  if (!HasArguments(commandLine)) return arguments;
   int count = 0;
-  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  LPWSTR* words = CommandLineToArgvW(commandLine, &count);
   if (!words) return arguments;
   for (int i = 1; i < count; ++i) arguments.push_back(Utf8ToAnsi(WideToUtf8(words[i])));
   LocalFree(words);

@@ -15,6 +15,8 @@ namespace km4 {
 // The program's arguments without its own name, in the system's ANSI code page,
 // split as the system splits a command line (quotes removed).
 std::vector<std::string> CommandLineArguments();
+// The same for the given command line, program name first.
+std::vector<std::string> CommandLineArguments(const wchar_t* commandLine);
 
 // Output to the standard output handle when the program was given one (a file or
 // a pipe: the bytes in the ANSI code page, as console programs write them); else

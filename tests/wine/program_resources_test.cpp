@@ -1,13 +1,15 @@
 // What each delivered program carries besides its code, read from the built
 // .exe files as Windows reads them: the version information with the suite's
 // one version number, the manifest that keeps the program unelevated and
-// unvirtualised, and the suite's icon.
+// unvirtualised, the suite's icon, and the libraries loaded with the program.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -163,6 +165,51 @@ TEST_P(ProgramResources, IconOneHoldsTheSuitesIconIn16And32And48Pixels) {
     EXPECT_EQ(SizeofResource(module_, icon), bytes);
   }
   EXPECT_EQ(sizes, (std::set<int>{16, 32, 48}));
+}
+
+// The names of the DLLs in the import table of the .exe file, as the loader reads
+// them when the program starts, upper case; empty when the file is not a PE image.
+std::set<std::string> ImportedDlls(const char* path) {
+  std::ifstream file(path + 2, std::ios::binary);  // the Linux path after "Z:"
+  const std::string image{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  auto at = [&](std::size_t offset, std::size_t size) -> const char* {
+    return offset + size <= image.size() ? image.data() + offset : nullptr;
+  };
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(at(0, sizeof(IMAGE_DOS_HEADER)));
+  if (!dos) return {};
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(at(static_cast<std::size_t>(dos->e_lfanew), sizeof(IMAGE_NT_HEADERS)));
+  if (!nt || nt->Signature != IMAGE_NT_SIGNATURE) return {};
+  const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(nt);
+  auto fileOffset = [&](DWORD rva) -> std::size_t {
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+      const IMAGE_SECTION_HEADER& section = sections[i];
+      if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.SizeOfRawData)
+        return rva - section.VirtualAddress + section.PointerToRawData;
+    }
+    return image.size();
+  };
+  std::set<std::string> names;
+  const DWORD table = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+  for (std::size_t entry = fileOffset(table);; entry += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+    const auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at(entry, sizeof(IMAGE_IMPORT_DESCRIPTOR)));
+    if (!import || import->Name == 0) break;
+    const char* name = at(fileOffset(import->Name), 1);
+    if (!name) break;
+    std::string upper(name, strnlen(name, image.size() - fileOffset(import->Name)));
+    for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    names.insert(upper);
+  }
+  return names;
+}
+
+// The shell's libraries (and those they bring, such as shcore) cost every start
+// several milliseconds under Wine; they are delay-loaded (cmake/delay_import.cmake),
+// so a new call into them that the delay-import list lacks shows here.
+TEST_P(ProgramResources, TheShellsLibrariesAreNotLoadedWithTheProgram) {
+  const std::set<std::string> dlls = ImportedDlls(GetParam().path);
+  ASSERT_TRUE(dlls.count("KERNEL32.DLL")) << "the import table was read";
+  EXPECT_FALSE(dlls.count("SHELL32.DLL"));
+  EXPECT_FALSE(dlls.count("SHLWAPI.DLL"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachProgram, ProgramResources, testing::ValuesIn(kPrograms),
