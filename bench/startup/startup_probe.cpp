@@ -14,7 +14,8 @@
 // warm-up starts, which are left out of any figure), and for the first start of
 // each program "window LABEL CLASS WIDTHxHEIGHT". With --idle it also prints
 // "idle ROUND LABEL MS painted|unpainted": when WaitForInputIdle returned, and
-// whether the window was painted by then.
+// whether the window was painted by then. A start Wine could not set up is tried
+// again, with a line "retry ROUND LABEL: ...".
 // Exit code 0 when every start showed a painted window; 1 when one did not, or
 // showed a message box first (a program that does not start as users see it).
 #include <windows.h>
@@ -138,11 +139,22 @@ bool StartOnce(const Options& options, Program& program, const std::string& roun
   PROCESS_INFORMATION process{};
   std::string command = program.command;
   std::string folder = FolderOf(command);
-  const double start = Now();
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-    Fail(program, "cannot start it, error " + std::to_string(GetLastError()));
-    return false;
+  // Now and then Wine cannot set up a new process before any of its code runs
+  // (its address space clashes: ERROR_INTERNAL_ERROR). That start is not the
+  // program's and is tried again, from a new start time, and said.
+  double start = 0;
+  for (int attempt = 1;; ++attempt) {
+    start = Now();
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+      break;
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3) {
+      Fail(program, "cannot start it, error " + std::to_string(error));
+      return false;
+    }
+    std::printf("retry %s %s: Wine could not set up the process (error %lu)\n", round.c_str(),
+                program.label.c_str(), error);
   }
   bool ok = true;
   if (options.idle) {
