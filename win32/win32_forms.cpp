@@ -713,6 +713,12 @@ Win32Application::~Win32Application() {
 
 HWND Win32Application::MainWindow() const { return mainForm_ ? mainForm_->handle() : nullptr; }
 
+HWND Win32Application::Realise(forms::Form& form) {
+  auto& own = static_cast<Win32Form&>(form);
+  own.Realise();
+  return own.handle();
+}
+
 void Win32Application::TitleChanged() { SetWindowTextW(window_, Wide(Title()).c_str()); }
 
 void Win32Application::PostQuit() { PostQuitMessage(0); }
@@ -721,8 +727,9 @@ std::unique_ptr<forms::Form> Win32Application::CreateForm(const forms::FormDescr
                                                           forms::Events& events) {
   forms::CheckDescription(description, events);
   auto form = std::make_unique<Win32Form>(*this, description, events);
-  // The main form is the first form; the others are realised when first shown.
-  if (!mainForm_) form->Realise();
+  // The main form is the first form. Like every form it is realised when first
+  // shown, so what the program sets up before that (the English texts, the
+  // folder, the buttons' states) goes into the windows as they are made.
   forms_.push_back(form.get());
   if (!mainForm_) mainForm_ = form.get();
   return form;

@@ -1,7 +1,7 @@
 // The Win32 realisation of the forms layer: real windows of the standard classes
 // ("Button", "Edit", "Static", "ListBox"), the application window whose caption is the
-// task-bar entry, modal forms, and the message loop. The main form's windows are
-// made with it; another form's when it is first shown.
+// task-bar entry, modal forms, and the message loop. A form's windows are made
+// from the state its objects hold when it is first shown.
 #pragma once
 
 #include <windows.h>
@@ -30,8 +30,12 @@ class Win32Application : public forms::Application {
   // The program's icons, shared by the window classes of all its forms.
   HICON icon() const { return icon_; }
   HICON smallIcon() const { return smallIcon_; }
-  // The first form created is the main form; nullptr before.
+  // The main form's window (the first form created); nullptr before it is made.
   HWND MainWindow() const;
+  // Makes the form's windows now, as its first show would, and returns its window;
+  // throws as the show would when they cannot be made. For code that needs the
+  // window before the show, such as the tests.
+  HWND Realise(forms::Form& form);
 
   // Internal to the backend.
   void Dispatch(MSG& message);

@@ -123,8 +123,9 @@ struct Win32Choice : ::testing::Test {
 
   void Create() {
     form = application.CreateForm(kDescription, events);
-    window = FindWindowW(kClass, nullptr);
+    window = application.Realise(*form);
     ASSERT_NE(window, nullptr);
+    ASSERT_EQ(FindWindowW(kClass, nullptr), window);
     list = Child(window, L"ListBox");
     checkBox = Child(window, L"Button", L" 全て");
     ASSERT_NE(list, nullptr);
@@ -346,7 +347,7 @@ TEST_F(Win32Choice, EveryModalShowRaisesTheShowEventBeforeTheDialogAppears) {
     raised.push_back(std::string("ChoiceShow ") + (IsWindowVisible(window) ? "visible" : "hidden"));
   });
   form = application.CreateForm(kShownDescription, events);
-  window = FindWindowW(kClass, nullptr);
+  window = application.Realise(*form);
   ASSERT_NE(window, nullptr);
   Watchdog watchdog(window);
   for (int show = 0; show < 2; ++show) {
@@ -444,9 +445,11 @@ LRESULT CALLBACK RefuseListBoxes(int code, WPARAM wParam, LPARAM lParam) {
 TEST_F(Win32Choice, AFormWhoseControlCannotBeMadeLeavesNoWindowBehind) {
   HHOOK hook = SetWindowsHookExW(WH_CBT, &RefuseListBoxes, nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
-  EXPECT_THROW(application.CreateForm(kDescription, events), std::runtime_error);
+  std::unique_ptr<forms::Form> refused = application.CreateForm(kDescription, events);
+  EXPECT_THROW(application.Realise(*refused), std::runtime_error);
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(FindWindowW(kClass, nullptr), nullptr) << "the half-built form's window is left";
+  refused.reset();
   PumpBriefly();  // a window left behind would reach the freed form here
 
   // The same description builds once the list can be made.
@@ -455,8 +458,8 @@ TEST_F(Win32Choice, AFormWhoseControlCannotBeMadeLeavesNoWindowBehind) {
   EXPECT_EQ(raised, std::vector<std::string>{"Check_AllClick"});
 }
 
-// A main form, made at once, and the dialog beside it, whose windows are made
-// when it is first shown. Each show of the dialog runs whileShown from its show
+// A main form, made as its show makes it, and the dialog beside it, whose
+// windows are made when it is first shown. Each show of the dialog runs whileShown from its show
 // event; by default the dialog's close box ends the show at once.
 constexpr std::array<ControlDescription, 1> kMainControls{{
     {.name = "Button_Go", .bounds = {8, 8, 80, 24}, .text = {"Go", std::nullopt}}}};
@@ -477,7 +480,7 @@ struct Win32HiddenDialog : Win32Choice {
       whileShown();
     });
     mainForm = application.CreateForm(kMainDescription, events);
-    mainWindow = FindWindowW(L"TWineMain", nullptr);
+    mainWindow = application.Realise(*mainForm);
     form = application.CreateForm(kShownDescription, events);
   }
   ~Win32HiddenDialog() override { form.reset(); }

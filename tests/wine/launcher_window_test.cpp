@@ -75,7 +75,8 @@ TEST(LauncherWindowFonts, TheWindowIsBoldFifteenPixelsAndEachButtonRegularTwelve
                                      programFolder, nullptr};
   launcher::TMainF launcher(environment, starter, systemFolder);
 
-  HWND window = FindWindowW(L"TMainF", L"KM4 Setup Tool Launcher");
+  HWND window = TheApplication().Realise(launcher.form());
+  ASSERT_EQ(FindWindowW(L"TMainF", L"KM4 Setup Tool Launcher"), window);
   ASSERT_TRUE(window);
   EXPECT_EQ(FontOf(window), (FontSeen{-15, FW_BOLD, SHIFTJIS_CHARSET, kGothic}));
   for (const wchar_t* text : {L"Run Setup Tool for FS2004", L"Run Setup Tool for FS2002",
@@ -107,7 +108,8 @@ const forms::FormDescription kDescription{.className = "TWineFonts",
 TEST(FormFonts, AControlWithoutAFontOfItsOwnHasTheFormsFont) {
   forms::Events events(TheApplication());
   std::unique_ptr<forms::Form> form = TheApplication().CreateForm(kDescription, events);
-  HWND window = FindWindowW(L"TWineFonts", L"Fonts");
+  HWND window = TheApplication().Realise(*form);
+  ASSERT_EQ(FindWindowW(L"TWineFonts", L"Fonts"), window);
   ASSERT_TRUE(window);
   const FontSeen formFont{-12, FW_NORMAL, SHIFTJIS_CHARSET, kGothic};
   EXPECT_EQ(FontOf(window), formFont);
