@@ -99,10 +99,7 @@ Result RunWithArguments(const std::string& exe, const std::string& arguments) {
 class Installation {
  public:
   Installation() {
-    static int serial = 0;
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    root_ = std::string(temp) + "km4cli-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+    root_ = UniqueTempPath("km4cli-");
     std::filesystem::create_directories(sim() + "\\Scenery\\World\\scenery");
     std::filesystem::create_directories(addon());
     std::filesystem::create_directories(tool());

@@ -116,14 +116,7 @@ const std::string kLibraryOnDisk =
     "[Area.002]\r\nTitle=Asia\r\nLocal=Scenery\\ASIA\r\nLayer=2\r\nActive=TRUE\r\nRequired=FALSE\r\n\r\n"
     "[Area.003]\r\nTitle=Addon Scenery\r\nLocal=Addon Scenery\r\nLayer=3\r\nActive=TRUE\r\n"
     "Required=FALSE";
-const std::string kLibrarySaved =
-    "[General]\r\nTitle=FS2002 World Scenery\r\nDescription=FS2002 Scenery Data\r\n"
-    "Clean_on_Exit=TRUE\r\n\r\n"
-    "[Area.001]\r\nTitle=Default Terrain\r\nTexture_ID=1\r\nLocal=Scenery\\World\r\nLayer=1\r\n"
-    "Active=TRUE\r\nRequired=TRUE\r\n\r\n"
-    "[Area.002]\r\nTitle=Asia\r\nLocal=Scenery\\ASIA\r\nLayer=2\r\nActive=TRUE\r\nRequired=FALSE\r\n\r\n"
-    "[Area.003]\r\nTitle=Addon Scenery\r\nLocal=Addon Scenery\r\nLayer=3\r\nActive=TRUE\r\n"
-    "Required=FALSE\r\n\r\n";
+const std::string& kLibrarySaved = kFs2002LibrarySaved;
 
 // An area section as the program appends it, for an add-on beside the FS2002 folder.
 std::string NewArea(int number, int row) {
@@ -143,11 +136,7 @@ const std::string kMergedFacilityData("BGL\0\x02 japanafd after a merge\r\n", 29
 class Installation {
  public:
   explicit Installation(bool withFacMerge = true) {
-    static int serial = 0;
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    root_ = std::string(temp) + "km4gui2-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++serial);
+    root_ = UniqueTempPath("km4gui2-");
     sim_ = root_ + "\\FS2002";
     addon_ = root_ + "\\Kumonami4";
     tool_ = root_ + "\\Tool";

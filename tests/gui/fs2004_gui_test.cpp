@@ -140,11 +140,7 @@ const std::string kOriginalSaved = SavedLibrary();
 class Installation {
  public:
   Installation() {
-    static int serial = 0;
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    root_ = std::string(temp) + "km4gui-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++serial);
+    root_ = UniqueTempPath("km4gui-");
     std::filesystem::create_directories(root_);
     sim_ = root_ + "\\Flight Simulator 9";
     addon_ = root_ + "\\Kumonami4";

@@ -73,6 +73,13 @@ bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string UniqueTempPath(const char* prefix) {
+  static int serial = 0;
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  return std::string(temp) + prefix + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+}
+
 std::string Printable(const std::string& bytes) {
   std::string out;
   for (char c : bytes) {

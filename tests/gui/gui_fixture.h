@@ -29,6 +29,9 @@ std::optional<std::string> GetString(const char* key, const char* name);
 std::optional<std::string> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
+// A path under the temporary folder that no test of this process had: the prefix,
+// the process's id and a serial number. Nothing is created.
+std::string UniqueTempPath(const char* prefix);
 
 // Line breaks spelled out, one line of the file a line of the message, so that a
 // failure's diff shows which line differs and how it ends.
@@ -72,6 +75,16 @@ inline constexpr char kPredecessorKey[] = "Software\\Halvora Soft\\Kumonami3";
 // The setup tools' single-instance mutexes.
 inline constexpr char kFs2004Mutex[] = "KM4-FS2004";
 inline constexpr char kFs2002Mutex[] = "KM4-FS2002";
+
+// A small FS2002 library as every save writes it.
+inline const std::string kFs2002LibrarySaved =
+    "[General]\r\nTitle=FS2002 World Scenery\r\nDescription=FS2002 Scenery Data\r\n"
+    "Clean_on_Exit=TRUE\r\n\r\n"
+    "[Area.001]\r\nTitle=Default Terrain\r\nTexture_ID=1\r\nLocal=Scenery\\World\r\nLayer=1\r\n"
+    "Active=TRUE\r\nRequired=TRUE\r\n\r\n"
+    "[Area.002]\r\nTitle=Asia\r\nLocal=Scenery\\ASIA\r\nLayer=2\r\nActive=TRUE\r\nRequired=FALSE\r\n\r\n"
+    "[Area.003]\r\nTitle=Addon Scenery\r\nLocal=Addon Scenery\r\nLayer=3\r\nActive=TRUE\r\n"
+    "Required=FALSE\r\n\r\n";
 
 // The add-on's areas, in the order each tool's catalogue lists them.
 struct AreaRow {

@@ -51,14 +51,7 @@ const std::string kFs2004Library =
     "Required=FALSE\r\n\r\n"
     "[Area.004]\r\nTitle=Addon Scenery\r\nLocal=Addon Scenery\r\nLayer=4\r\nActive=TRUE\r\n"
     "Required=FALSE\r\n\r\n";
-const std::string kFs2002Library =
-    "[General]\r\nTitle=FS2002 World Scenery\r\nDescription=FS2002 Scenery Data\r\n"
-    "Clean_on_Exit=TRUE\r\n\r\n"
-    "[Area.001]\r\nTitle=Default Terrain\r\nTexture_ID=1\r\nLocal=Scenery\\World\r\nLayer=1\r\n"
-    "Active=TRUE\r\nRequired=TRUE\r\n\r\n"
-    "[Area.002]\r\nTitle=Asia\r\nLocal=Scenery\\ASIA\r\nLayer=2\r\nActive=TRUE\r\nRequired=FALSE\r\n\r\n"
-    "[Area.003]\r\nTitle=Addon Scenery\r\nLocal=Addon Scenery\r\nLayer=3\r\nActive=TRUE\r\n"
-    "Required=FALSE\r\n\r\n";
+const std::string& kFs2002Library = kFs2002LibrarySaved;
 
 // An area section as the tools append it, for the add-on installed beside the
 // simulator's folder.
@@ -137,11 +130,7 @@ std::string Shortcut() { return StartMenuFolder() + "\\Kumonami vol.4 Setup.lnk"
 class Machine {
  public:
   Machine() {
-    static int serial = 0;
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    root_ = std::string(temp) + "km4setup-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++serial);
+    root_ = UniqueTempPath("km4setup-");
     std::filesystem::create_directories(fs2004() + "\\Scenery\\World\\scenery");
     std::filesystem::create_directories(fs2002() + "\\Scenery\\World\\scenery");
     WriteBytes(Cfg(fs2004()), kFs2004Library);

@@ -42,11 +42,7 @@ class LauncherFolder {
     bool fs2002 = true;
   };
   explicit LauncherFolder(Contents contents) {
-    static int serial = 0;
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    root_ = std::string(temp) + "km4launch-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++serial);
+    root_ = UniqueTempPath("km4launch-");
     folder_ = root_ + "\\Kumonami4";
     elsewhere_ = root_ + "\\Desktop";
     std::filesystem::create_directories(folder_);
