@@ -115,7 +115,7 @@ std::vector<std::string> InstalledTree() {
 }
 
 // Every file and folder under folder, relative to it; empty when it is gone.
-std::vector<std::string> Tree(const std::string& folder) {
+std::vector<std::string> Tree(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
@@ -465,6 +465,7 @@ enum class Action {
   InstallOutsideCodePage,  // /D= a folder whose name the code page cannot hold
   Uninstall,               // the install folder's uninstaller
   UninstallSecond,         // the second folder's uninstaller
+  UninstallOutsideCodePage,
 };
 
 struct Library {
@@ -512,6 +513,35 @@ const Library kNoLibrary{std::nullopt, std::nullopt};
 End Installed(const Machine&) { return {kFs2004WithAreas, kFs2002WithAreas, InstalledTree(), true}; }
 End Removed(const Machine&) { return {kFs2004Cleaned, kFs2002Cleaned, {"Uninstall.exe"}, false}; }
 End Untouched(const Machine&) { return {kFs2004Untouched, kFs2002Untouched, {}, false}; }
+
+// A text value the ANSI code page may not hold (HKLM, 32-bit view).
+void SetWideString(const char* key, const wchar_t* name, const std::wstring& text) {
+  HKEY handle = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &handle,
+                            nullptr),
+            ERROR_SUCCESS)
+      << key;
+  EXPECT_EQ(RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  RegCloseKey(handle);
+}
+
+// The short name (ANSI) of the folder outside the code page: the one way a library
+// can list an area in it.
+std::string ShortOutsideCodePage(const Machine& machine) {
+  wchar_t shortName[MAX_PATH] = {};
+  EXPECT_GT(GetShortPathNameW(machine.outsideCodePage().c_str(), shortName, MAX_PATH), 0u);
+  char ansi[MAX_PATH] = {};
+  BOOL replaced = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, shortName, -1, ansi, MAX_PATH, nullptr, &replaced);
+  EXPECT_FALSE(replaced) << "no short name the code page holds";
+  return ansi;
+}
+std::string ListedByShortName(const Machine& machine) {
+  return "[Area.005]\r\nTitle=Haneda (short name)\r\nLocal=" + ShortOutsideCodePage(machine) +
+         "\\Addon Scenery\\Halvora Soft\\RJTT\r\nLayer=5\r\nActive=TRUE\r\nRequired=FALSE\r\n\r\n";
+}
 
 void SetReadOnly(const std::string& file, bool readOnly) {
   ASSERT_TRUE(SetFileAttributesA(file.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL)) << file;
@@ -618,6 +648,36 @@ const StateRow kStates[] = {
      {{Nothing, Action::InstallOutsideCodePage, kFolderOutsideCodePage, Untouched,
        [](const Machine& m) {
          EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(m.outsideCodePage()))) << "written before the refusal";
+       }},
+      // An installation there as earlier installers let it be made, which FS2004's
+      // library lists by its short name. The tools cannot name its folder: none is
+      // asked, and the area the library may list keeps its folder.
+      {Nothing, Action::Install, 0, Installed},
+      {[](Machine& m) {
+         std::filesystem::rename(m.folder(), std::filesystem::path(m.outsideCodePage()));
+         SetWideString(kAddonKey, L"Path", m.outsideCodePage());
+         SetWideString(kUninstallKey, L"InstallLocation", m.outsideCodePage());
+         WriteBytes(Machine::Cfg(m.fs2004()), kFs2004Library + ListedByShortName(m));
+         WriteBytes(Machine::Cfg(m.fs2002()), kFs2002Library);
+       },
+       Action::UninstallOutsideCodePage, kAreasKeptUnasked,
+       [](const Machine& m) {
+         return End{{kFs2004Library + ListedByShortName(m), kFs2004Library}, {kFs2002Library, kFs2002Library}, {}, false};
+       },
+       [](const Machine& m) {
+         std::vector<std::string> tree = AreasTree({"RJTT"});
+         tree.push_back("Uninstall.exe");
+         EXPECT_EQ(Tree(std::filesystem::path(m.outsideCodePage())), Sorted(tree));
+       }}}},
+    {"AddonKeyDeleted",
+     {{Nothing, Action::Install, 0, Installed},
+      // The key deleted by hand: the tools cannot find the add-on, so none is asked;
+      // the uninstall entry naming this folder is still this uninstaller's.
+      {[](Machine&) { DeleteKey(kAddonKey); }, Action::Uninstall, kAreasKeptUnasked,
+       [](const Machine&) {
+         std::vector<std::string> tree = AreasTree(kInstalledAreas);
+         tree.push_back("Uninstall.exe");
+         return End{kFs2004WithAreas, kFs2002WithAreas, tree, false};
        }}}},
     {"AreaListedByAbsolutePath",
      {{Nothing, Action::Install, 0, Installed},
@@ -645,6 +705,10 @@ class MachineState : public Installer, public testing::WithParamInterface<StateR
       }
       case Action::Uninstall: return Uninstall(machine);
       case Action::UninstallSecond: return Run(machine.second() + "\\Uninstall.exe", "/S _?=" + machine.second());
+      case Action::UninstallOutsideCodePage: {
+        Program program(machine.outsideCodePage() + L"\\Uninstall.exe", L"/S _?=" + machine.outsideCodePage());
+        return program.WaitForExit(kRunLimit);
+      }
     }
     return std::nullopt;
   }
