@@ -2,7 +2,10 @@
 // would run it, on FS2004 and FS2002 installations made for each test: what it
 // installs and records, the libraries as the tools leave them, and its
 // uninstaller, which gives the libraries back and removes what was installed
-// except the folders of areas a library still lists.
+// except the folders of areas a library still lists. A table of machine states
+// as users leave them (a library gone, a tool missing, a file held open, a second
+// folder, a running simulator ...) checks what each install or uninstall ends
+// with; a few tests drive the windows, for what silent mode answers by itself.
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
