@@ -821,6 +821,31 @@ TEST_F(Installer, ARefusedDeleteOffersRetryAndARetryFinishes) {
   ExpectRemoved(machine, {});
 }
 
+TEST_F(Installer, ARefusedRegistrationOffersRetryAndARetryRegisters) {
+  Machine machine;
+  const std::string cfg = Machine::Cfg(machine.fs2004());
+  ASSERT_NO_FATAL_FAILURE(SetReadOnly(cfg, true));
+
+  Program installer(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
+  HWND wizard = WaitForWizard(installer);
+  ASSERT_TRUE(wizard);
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Next >"));
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Install"));
+  const auto box = WaitForMessageBox(installer.id(), kWait, wizard);
+  ASSERT_TRUE(box.has_value()) << "no message box";
+  EXPECT_EQ(box->buttons, (std::vector<int>{IDRETRY, IDCANCEL})) << Describe(box);
+  EXPECT_NE(box->text.find("Registering the scenery in FS2004's library was refused."), std::string::npos)
+      << Describe(box);
+  EXPECT_FILE(cfg, kFs2004Library);
+
+  ASSERT_NO_FATAL_FAILURE(SetReadOnly(cfg, false));
+  ASSERT_TRUE(Answer(*box, IDRETRY));
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Close"));
+  EXPECT_EQ(installer.WaitForExit(kRunLimit), 0u);
+  ASSERT_NO_FATAL_FAILURE(ExpectInstalled(machine));
+  ExpectRegistered(machine);
+}
+
 TEST_F(Installer, AbortAtAFileThatCannotBeWrittenLeavesAWorkingUninstaller) {
   Machine machine;
   const std::string blocker = machine.folder() + "\\KM4_FS9.exe";
