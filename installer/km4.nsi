@@ -168,7 +168,11 @@ LangString FolderNotWritable ${LANG_JAPANESE} "$INSTDIR に書き込めません
 
 ; Runs a tool of the install folder and prints what it wrote to the log.
 ; Push the program's file name, then the command; gives the exit code in $0
-; ("error" when it could not be started) and the output in $1.
+; ("error" when it could not be started) and the output in $1. A start that
+; failed is tried twice more: the system may fail to set up a new process now and
+; then, and nothing of the tool has run then. So is a run that wrote nothing: every
+; run of a tool ends with a line that says its outcome, so an exit code without it
+; is not the tool's answer.
 !macro KM4_RUN_TOOL un
 Function ${un}RunTool
   Pop $1  ; the command
@@ -177,9 +181,24 @@ Function ${un}RunTool
   Push $3
   Push $R9
   DetailPrint "$0 $1"
-  nsExec::ExecToStack '"$INSTDIR\$0" $1'
-  Pop $0
-  Pop $1
+  StrCpy $2 $0
+  StrCpy $3 $1
+  StrCpy $R9 1
+  ${Do}
+    nsExec::ExecToStack '"$INSTDIR\$2" $3'
+    Pop $0
+    Pop $1
+    ${If} $0 != "error"
+    ${AndIf} $1 != ""
+      ${ExitDo}
+    ${EndIf}
+    ${If} $R9 >= 3
+      StrCpy $0 "error"
+      ${ExitDo}
+    ${EndIf}
+    IntOp $R9 $R9 + 1
+    Sleep 500
+  ${Loop}
   ; One log line for each line of the output.
   StrCpy $2 $1
   StrCpy $3 ""

@@ -591,6 +591,27 @@ const StateRow kStates[] = {
          tree.push_back("Uninstall.exe");
          return End{kFs2004WithAreas, kFs2002Cleaned, tree, false};
        }}}},
+    // Something in the tool's place that ends without a word (exit code 0): not an
+    // answer, so FS2004's library counts as not asked.
+    {"ToolAnswersNothing",
+     {{Nothing, Action::Install, 0, Installed},
+      {[](Machine& m) {
+         std::filesystem::copy_file(DosPath(KM4_FACMERGE_EXE), m.folder() + "\\KM4_FS9.exe",
+                                    std::filesystem::copy_options::overwrite_existing);
+         // Where the stand-in notes its starts, out of the install folder.
+         SetEnvironmentVariableA("KM4_FACMERGE_RECORD", (m.fs2004() + "\\FacMerge.record.txt").c_str());
+       },
+       Action::Uninstall, kAreasKeptUnasked,
+       [](const Machine&) {
+         std::vector<std::string> tree = AreasTree({"AFCAD2", "Km4_Vehicles", "OrvaneShoto", "RJCH", "RJFF", "RJTF",
+                                                    "RJTO", "RJTT", "RJTT_GC4"});
+         tree.push_back("Uninstall.exe");
+         return End{kFs2004WithAreas, kFs2002Cleaned, tree, false};
+       },
+       [](const Machine& m) {
+         SetEnvironmentVariableA("KM4_FACMERGE_RECORD", nullptr);
+         EXPECT_TRUE(Exists(m.fs2004() + "\\FacMerge.record.txt")) << "the tool's stand-in never ran";
+       }}}},
     {"HalfInstalled",
      {// A folder where the FS2004 tool should go; its name stands in the tree as the tool's.
       {[](Machine& m) { std::filesystem::create_directories(m.folder() + "\\KM4_FS9.exe"); }, Action::Install,
