@@ -19,8 +19,9 @@
 ;      uninstaller, but nothing is registered); either: stopped by an error of
 ;      NSIS itself
 ;   3  installer: the files are installed, but registering in a simulator's library
-;      was refused or failed; uninstaller: a tool's delete command was refused or
-;      failed, and nothing was removed
+;      was refused or failed, or its tool found no area of the add-on in the
+;      folder (its exit code 5); uninstaller: a tool's delete command was refused
+;      or failed, and nothing was removed
 
 Unicode true
 Target ${TARGET}
@@ -96,6 +97,8 @@ LangString OutcomeFailed ${LANG_ENGLISH} "failed"
 LangString OutcomeFailed ${LANG_JAPANESE} "失敗しました"
 LangString OutcomeUsage ${LANG_ENGLISH} "command-line error"
 LangString OutcomeUsage ${LANG_JAPANESE} "コマンドラインの誤り"
+LangString OutcomeNoAreaFound ${LANG_ENGLISH} "no area of the add-on found in its folder"
+LangString OutcomeNoAreaFound ${LANG_JAPANESE} "アドオンのフォルダにエリアが見つかりません"
 LangString OutcomeNotStarted ${LANG_ENGLISH} "could not be started"
 LangString OutcomeNotStarted ${LANG_JAPANESE} "起動できませんでした"
 LangString RegisterNotDone ${LANG_ENGLISH} "Registering the scenery in $2's library: $3.$\r$\nThe files are installed; you can register later with the setup tool.$\r$\n$\r$\n$1"
@@ -157,6 +160,8 @@ Function ${un}OutcomeText
     StrCpy $3 "$(OutcomeFailed)"
   ${ElseIf} $0 == "4"
     StrCpy $3 "$(OutcomeUsage)"
+  ${ElseIf} $0 == "5"
+    StrCpy $3 "$(OutcomeNoAreaFound)"
   ${Else}
     StrCpy $3 "$(OutcomeNotStarted) ($0)"
   ${EndIf}
@@ -225,7 +230,8 @@ SectionEnd
 
 ; Registers the areas in one simulator's library with its tool's register command.
 ; A refusal or failure is shown (and in silent mode only reported by the exit
-; code); the other simulator's registration still runs.
+; code); the other simulator's registration still runs. No area found (5) is a
+; failure too: the tool cannot see the areas just installed.
 !macro KM4_REGISTER simulator program
   ${If} $FilesFailed == 1
     DetailPrint "${simulator}: $(NotRegistered)"
