@@ -4,12 +4,13 @@
 #include <map>
 #include <set>
 
+#include "folder_path.h"
 #include "registry_lookups.h"
 
 namespace km4 {
 
-const CommandLineTool kFs2004CommandLine{kFs2004Tool, "KM4_FS9", false};
-const CommandLineTool kFs2002CommandLine{kFs2002Tool, "KM4_FS8_update", true};
+const CommandLineTool kFs2004CommandLine{kFs2004Tool, "KM4_FS9", false, "FS2004", "fs9.exe"};
+const CommandLineTool kFs2002CommandLine{kFs2002Tool, "KM4_FS8_update", true, "FS2002", "fs2002.exe"};
 
 namespace {
 
@@ -286,14 +287,15 @@ class Run {
   }
 
   Outcome Register(const FolderInputs& folders) {
+    if (SimulatorRunning(folders)) return Close(Outcome::Refused, texts::kCliRefusedSimulatorRunning);
     // Nothing installed: the window's warning, and nothing is read or touched.
-    const auto installed = scenery_.Survey(folders, false);
+    const auto installed = scenery_.Survey(folders, SceneryUnit::Listing::None);
     if (!installed) return Stopped();
     if (std::none_of(installed->begin(), installed->end(), [](const auto& a) { return a.installed; })) {
       ShowMessage(boxes_, language_, texts::kNothingToRegister);
-      return Close(Outcome::NothingToDo, texts::kCliNothingInstalled);
+      return Close(Outcome::NoAreaFound, texts::kCliNoAreaFound, {platform_.codePage.ToUtf8(folders.addonPath)});
     }
-    const auto areas = scenery_.Survey(folders, true);
+    const auto areas = scenery_.Survey(folders, SceneryUnit::Listing::ByLocal);
     if (!areas) return Stopped();
     if (std::all_of(areas->begin(), areas->end(), [](const auto& a) { return a.installed == a.listed; }))
       return Close(Outcome::NothingToDo, texts::kCliAllListed);
@@ -303,25 +305,35 @@ class Run {
   }
 
   Outcome Delete(const FolderInputs& folders) {
-    const auto areas = scenery_.Survey(folders, true);
-    if (!areas) return Stopped();
-    if (std::none_of(areas->begin(), areas->end(), [](const auto& a) { return a.listed; }))
-      return Close(Outcome::NothingToDo, texts::kCliNoneListed);
+    if (SimulatorRunning(folders)) return Close(Outcome::Refused, texts::kCliRefusedSimulatorRunning);
     // Yes keeps the area. The defaults keep what the predecessor volume may still use.
     Registry& registry = platform_.registry;
-    boxes_.Answer(texts::kKeepAfcad2Question, [this, &registry] {
+    const std::function<bool()> keepAfcad2 = [this, &registry] {
       return Keep(command_.afcad2, [&] { return PredecessorInstalled(registry); });
-    });
-    boxes_.Answer(texts::kKeepOrvaneQuestion, [this, &registry] {
+    };
+    const std::function<bool()> keepOrvane = [this, &registry] {
       return Keep(command_.orvane, [&] { return PredecessorHasOrvane(registry, tool_.profile.orvaneValueName); });
+    };
+    // What the answers would leave to delete, decided before anything is touched.
+    const auto plan = scenery_.DeletionPlan(folders, [&](const Message& question) {
+      return &question == &texts::kKeepAfcad2Question ? keepAfcad2() : keepOrvane();
     });
+    if (!plan) return Stopped();
+    if (std::none_of(plan->begin(), plan->end(), [](const A_DATA& a) { return a.registered; }))
+      return Close(Outcome::NothingToDo, texts::kCliNoneListed);
+    if (std::none_of(plan->begin(), plan->end(), [](const A_DATA& a) { return a.remove; }))
+      return Close(Outcome::NothingToDo, texts::kCliAllKept);
+    boxes_.Answer(texts::kKeepAfcad2Question, keepAfcad2);
+    boxes_.Answer(texts::kKeepOrvaneQuestion, keepOrvane);
     AnswerReadOnly();
     if (!scenery_.ScnDel(folders)) return Stopped();
     return Finish(folders, texts::kDeleteDone);
   }
 
   Outcome Status(const FolderInputs& folders) {
-    const auto areas = scenery_.Survey(folders, true);
+    // Listed by folder, not by spelling: an uninstaller keeps an area's folder while
+    // any entry names it, however the entry was written.
+    const auto areas = scenery_.Survey(folders, SceneryUnit::Listing::ByFolder);
     if (!areas) return Stopped();
     const auto yesNo = [&](bool yes) { return (yes ? texts::kCliYes : texts::kCliNo).In(language_); };
     for (std::size_t i = 0; i < areas->size(); ++i) {
@@ -338,6 +350,12 @@ class Run {
   }
 
   Outcome Facility(const FolderInputs& folders, const FacilityCommand& facility) {
+    // This is a fresh process: a FacMerge.exe that an earlier command (or the window)
+    // started is found by its path, as the window finds the one it started.
+    if (system_.runningPrograms.IsRunning(FacMergePath(system_.toolFolder, platform_.codePage))) {
+      ShowMessage(boxes_, language_, texts::kFacMergeStillRunning);
+      return Close(Outcome::Refused, texts::kCliRefusedFacMergeRunning);
+    }
     boxes_.Answer(*facility.question, [] { return true; });
     // "Completed" is said once FacMerge.exe has ended well, not when it starts.
     boxes_.Hold(*facility.done);
@@ -361,6 +379,18 @@ class Run {
     if (*code != 0) return Close(Outcome::Failed, texts::kCliFailed);
     boxes_.Release(*facility.done);
     return Close(Outcome::Done, texts::kCliDone);
+  }
+
+  // The simulator rewrites its library from its own copy when it ends: a change made
+  // underneath it may be lost. Said by name; the window does not check.
+  bool SimulatorRunning(const FolderInputs& folders) {
+    const CodePage& codePage = platform_.codePage;
+    const std::string folder = CopyFolderPath(folders.simulatorFolder, codePage);
+    const std::string program =
+        (EndsWithBackslash(folder, codePage) ? folder : folder + "\\") + std::string(tool_.simulatorProgram);
+    if (!system_.runningPrograms.IsRunning(program)) return false;
+    system_.out.Line(Format(texts::kCliSimulatorRunning, language_, {tool_.simulatorName, codePage.ToUtf8(program)}));
+    return true;
   }
 
   static bool Keep(KeepChoice choice, const std::function<bool()>& byDefault) {

@@ -38,12 +38,23 @@ struct CommandLineTool {
   const ToolProfile& profile;
   std::string_view programName;  // in the help and the usage hint, e.g. "KM4_FS9"
   bool facilityCommands;         // /registerfacility and /restorefacility
+  std::string_view simulatorName;     // e.g. "FS2004"
+  std::string_view simulatorProgram;  // the simulator's program in its folder, e.g. "fs9.exe"
 };
 extern const CommandLineTool kFs2004CommandLine;
 extern const CommandLineTool kFs2002CommandLine;
 
-// The exit codes.
-enum class Outcome : int { Done = 0, NothingToDo = 1, Refused = 2, Failed = 3, UsageError = 4 };
+// The exit codes. Each is one outcome a caller handles in its own way; none is reused.
+enum class Outcome : int {
+  Done = 0,
+  NothingToDo = 1,
+  Refused = 2,
+  Failed = 3,
+  UsageError = 4,
+  // /register found no area of the add-on in its folder: for an installer that has
+  // just copied them, the tool cannot see them (a stale add-on key, say).
+  NoAreaFound = 5,
+};
 inline int ExitCode(Outcome outcome) { return static_cast<int>(outcome); }
 
 // --- parsing
@@ -127,6 +138,9 @@ struct CommandLineSystem {
   Language language;
   UserFolders& userFolders;
   ProgramStarter& starter;
+  // Which programs run: the simulator, which rewrites its library from its own copy,
+  // and a FacMerge.exe still at work from an earlier facility command.
+  RunningPrograms& runningPrograms;
   TextSink& out;
   // Takes the tool's single-instance mutex for the rest of the run; false when
   // another copy of the tool holds it.

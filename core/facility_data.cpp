@@ -35,6 +35,12 @@ std::string FacMergeParameters(const FacilityCommand& command, const AirportSele
   return parameters;
 }
 
+std::string FacMergePath(std::string_view toolFolder, const CodePage& codePage) {
+  std::string path(toolFolder);
+  if (!EndsWithBackslash(path, codePage)) path += '\\';
+  return path.append(kFacMerge);
+}
+
 FacilityPaths FacilityPathsUnder(std::string_view simulatorFolder) {
   std::string folder = std::string(simulatorFolder).append(kAfdFolder);
   return {folder + std::string(kFacilityName), folder + std::string(kInitialCopyName),
@@ -104,8 +110,7 @@ void FacilityDataUnit::Steps(const FacilityCommand& command) {
 
   // By its full path only: a FacMerge.exe found anywhere else is not the add-on's.
   const std::string& folder = window_.toolFolder;
-  const std::string program = (EndsWithBackslash(folder, codePage) ? folder : folder + "\\") + std::string(kFacMerge);
-  ProgramStartResult started = starter_.Start(program, parameters, folder);
+  ProgramStartResult started = starter_.Start(FacMergePath(folder, codePage), parameters, folder);
   if (!started.Started()) {
     Show(*command.startFailed);
     return;

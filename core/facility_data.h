@@ -74,6 +74,9 @@ struct FacilityWindow {
 // separated by single spaces.
 std::string FacMergeParameters(const FacilityCommand& command, const AirportSelection& selection);
 
+// The FacMerge.exe of the tool's folder: the only one the commands start.
+std::string FacMergePath(std::string_view toolFolder, const CodePage& codePage);
+
 // The three paths under the simulator folder F.
 struct FacilityPaths {
   std::string facilityFile;  // japanafd.bgl

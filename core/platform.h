@@ -65,6 +65,10 @@ class FileSystem {
   // with both ends taken as folders; nullopt when none can be formed.
   virtual std::optional<std::string> RelativePath(const std::string& fromFolder,
                                                   const std::string& toFolder) = 0;
+  // The path with each short (8.3) name replaced by its long name, as
+  // GetLongPathNameA gives it; the path unchanged when it does not exist or the
+  // system cannot say.
+  virtual std::string LongPath(const std::string& path) = 0;
 };
 
 // The folders the system keeps for the user who runs the program.

@@ -1,6 +1,7 @@
 // Starting another program: the interface through which the core starts one, and
-// the started program, which can tell whether it still runs. The Win32 adapter
-// goes through the shell; the native tests script it.
+// the started program, which can tell whether it still runs; and the programs
+// that run on the system, found by their executable's path. The Win32 adapters
+// go through the shell and the process list; the native tests script them.
 #pragma once
 
 #include <memory>
@@ -36,6 +37,16 @@ class ProgramStarter {
   // Does not wait for it. Nothing but the file at that path is ever started.
   virtual ProgramStartResult Start(const std::string& program, const std::string& parameters,
                                    const std::string& workingFolder) = 0;
+};
+
+// The programs running on the system, whoever started them.
+class RunningPrograms {
+ public:
+  virtual ~RunningPrograms() = default;
+  // True when a process runs from the executable at programPath (a full path, ANSI
+  // bytes): the same file path, ignoring case, with short names expanded. A
+  // program of that name in another folder does not count.
+  virtual bool IsRunning(const std::string& programPath) = 0;
 };
 
 }  // namespace km4

@@ -4,6 +4,7 @@
 
 #include "folder_path.h"
 #include "registry_lookups.h"
+#include "same_folder.h"
 #include "virtual_store.h"
 
 namespace km4 {
@@ -128,41 +129,61 @@ bool SceneryUnit::ScnAdd(const FolderInputs& inputs) {
   return AppendAreas(store, request_);
 }
 
-bool SceneryUnit::ScnDel(const FolderInputs& inputs) {
-  std::optional<Folders> f = Prepare(inputs);
-  if (!f) return false;
-  if (!FileExists(platform_.files, f->sceneryCfg)) {
+bool SceneryUnit::MarkForDeletion(const Folders& f, S_DATA& request, std::span<A_DATA> entries) {
+  if (!FileExists(platform_.files, f.sceneryCfg)) {
     ShowMessage(platform_.boxes, platform_.language, texts::kSceneryCfgMissing);
     return false;
   }
-
-  for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].local = LocalPath(*f, profile_.catalogue[i]);
-  request_.path = f->sceneryCfg;
-  request_.entries = entries_;
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].local = LocalPath(f, profile_.catalogue[i]);
+  request.path = f.sceneryCfg;
+  request.entries = entries;
   StoreContext store = platform_.Store();
-  if (!MarkRegistered(store, request_)) return false;
-  for (A_DATA& entry : entries_) entry.remove = entry.registered;
+  if (!MarkRegistered(store, request)) return false;
+  for (A_DATA& entry : entries) entry.remove = entry.registered;
+  return true;
+}
 
+void SceneryUnit::KeepSharedAreas(const Folders& f, std::span<A_DATA> entries, const KeepAnswer& keep) {
   // The areas other volumes share are kept if the user says so, but only asked
   // about while they are listed and installed.
   auto keepIfWanted = [&](int row, const Message& question, auto&& alsoRequired) {
     if (row < 0) return;
-    A_DATA& entry = entries_[static_cast<std::size_t>(row)];
+    A_DATA& entry = entries[static_cast<std::size_t>(row)];
     if (!entry.remove) return;
-    if (!HasBglFiles(platform_.files, InstalledFolder(*f, profile_.catalogue[static_cast<std::size_t>(row)])))
+    if (!HasBglFiles(platform_.files, InstalledFolder(f, profile_.catalogue[static_cast<std::size_t>(row)])))
       return;
     if (!alsoRequired()) return;
-    if (ShowMessage(platform_.boxes, platform_.language, question) == kIdYes) entry.remove = false;
+    if (keep(question)) entry.remove = false;
   };
   keepIfWanted(profile_.afcad2Row, texts::kKeepAfcad2Question, [] { return true; });
   keepIfWanted(profile_.orvaneRow, texts::kKeepOrvaneQuestion,
                [&] { return PredecessorHasOrvane(platform_.registry, profile_.orvaneValueName); });
+}
 
+bool SceneryUnit::ScnDel(const FolderInputs& inputs) {
+  std::optional<Folders> f = Prepare(inputs);
+  if (!f) return false;
+  if (!MarkForDeletion(*f, request_, entries_)) return false;
+  KeepSharedAreas(*f, entries_, [this](const Message& question) {
+    return ShowMessage(platform_.boxes, platform_.language, question) == kIdYes;
+  });
+  StoreContext store = platform_.Store();
   return RemoveAreas(store, request_, true);
 }
 
+std::optional<std::vector<A_DATA>> SceneryUnit::DeletionPlan(const FolderInputs& inputs, const KeepAnswer& keep) {
+  std::optional<Folders> f = Prepare(inputs);
+  if (!f) return std::nullopt;
+  // Entries of its own, so that the commands' state stays as the last command left it.
+  std::vector<A_DATA> entries(profile_.catalogue.size());
+  S_DATA request;
+  if (!MarkForDeletion(*f, request, entries)) return std::nullopt;
+  KeepSharedAreas(*f, entries, keep);
+  return entries;
+}
+
 std::optional<std::vector<SceneryUnit::AreaStatus>> SceneryUnit::Survey(const FolderInputs& inputs,
-                                                                          bool readLibrary) {
+                                                                          Listing listing) {
   std::optional<Folders> f = Prepare(inputs);
   if (!f) return std::nullopt;
   if (!FileExists(platform_.files, f->sceneryCfg)) {
@@ -177,11 +198,25 @@ std::optional<std::vector<SceneryUnit::AreaStatus>> SceneryUnit::Survey(const Fo
     areas[i].installed = HasBglFiles(platform_.files, InstalledFolder(*f, row));
     areas[i].local = entries[i].local = LocalPath(*f, row);
   }
-  if (!readLibrary) return areas;
-  S_DATA request{f->sceneryCfg, entries};
   StoreContext store = platform_.Store();
-  if (!MarkRegistered(store, request)) return std::nullopt;
-  for (std::size_t i = 0; i < areas.size(); ++i) areas[i].listed = entries[i].registered;
+  if (listing == Listing::ByLocal) {
+    S_DATA request{f->sceneryCfg, entries};
+    if (!MarkRegistered(store, request)) return std::nullopt;
+    for (std::size_t i = 0; i < areas.size(); ++i) areas[i].listed = entries[i].registered;
+  } else if (listing == Listing::ByFolder) {
+    std::vector<std::string> locals;
+    if (!ReadAreaLocals(store, f->sceneryCfg, locals)) return std::nullopt;
+    // The simulator resolves a relative Local from its own folder.
+    const CodePage& codePage = platform_.codePage;
+    std::vector<std::string> folders;
+    for (const CatalogueRow& row : profile_.catalogue)
+      folders.push_back(FolderIdentity(platform_.files, Join(f->addonTrimmed, row.folder), f->simulator, codePage));
+    for (const std::string& local : locals) {
+      const std::string named = FolderIdentity(platform_.files, local, f->simulator, codePage);
+      for (std::size_t i = 0; i < areas.size(); ++i)
+        if (EqualIgnoringAsciiCase(named, folders[i], codePage)) areas[i].listed = true;
+    }
+  }
   return areas;
 }
 

@@ -2,7 +2,9 @@
 // whole run, and the register and delete procedures built on the store.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,17 +55,31 @@ class SceneryUnit {
   // through the VirtualStore too.
   bool CopyNewSceneryCfg(const FolderInputs& folders);
 
+  // The answer to one of ScnDel's keep questions: true keeps the area.
+  using KeepAnswer = std::function<bool(const Message& question)>;
+  // What ScnDel would delete with these answers, in catalogue order: each entry's
+  // local, registered and remove as ScnDel leaves them. Reads only, and asks
+  // nothing: keep is called where ScnDel would ask. nullopt: stopped after the
+  // message ScnDel would show.
+  std::optional<std::vector<A_DATA>> DeletionPlan(const FolderInputs& folders, const KeepAnswer& keep);
+
   // One catalogue area as the add-on folder and the scenery library have it now.
   struct AreaStatus {
     bool installed = false;  // its folder holds .bgl files
-    bool listed = false;     // the library holds an area with its Local value
+    bool listed = false;     // the library lists it, as Listing says
     std::string local;       // its Local value by the local path rule (ANSI bytes)
   };
-  // What the two commands would find, in catalogue order; reads only, and the
-  // library only when readLibrary is set (listed stays false otherwise). nullopt:
+  // How Survey reads the library.
+  enum class Listing {
+    None,      // not at all: listed stays false
+    ByLocal,   // as the commands find an area: an area section with its Local value
+    ByFolder,  // an area section whose Local names its folder, however written: relative
+               // to the simulator's folder or absolute, in any case, with short names
+  };
+  // What the commands would find, in catalogue order; reads only. nullopt:
   // stopped after the message the commands would show (a path too long, no
   // scenery.cfg, a read failure).
-  std::optional<std::vector<AreaStatus>> Survey(const FolderInputs& folders, bool readLibrary);
+  std::optional<std::vector<AreaStatus>> Survey(const FolderInputs& folders, Listing listing);
 
   const ToolProfile& profile() const { return profile_; }
   S_DATA& request() { return request_; }
@@ -74,6 +90,13 @@ class SceneryUnit {
   std::optional<Folders> Prepare(const FolderInputs& inputs);
   std::string InstalledFolder(const Folders& folders, const CatalogueRow& row) const;
   std::string LocalPath(const Folders& folders, const CatalogueRow& row) const;
+  // Loads the library and sets each entry's local, registered and remove as ScnDel
+  // does before its questions. False: stopped, after its message.
+  bool MarkForDeletion(const Folders& folders, S_DATA& request, std::span<A_DATA> entries);
+  // The keep rule of the shared areas: an AFCAD2 or OrvaneShoto entry that is to be
+  // removed, is installed and (OrvaneShoto) is used by the predecessor volume, is
+  // kept when keep says so for its question.
+  void KeepSharedAreas(const Folders& folders, std::span<A_DATA> entries, const KeepAnswer& keep);
 
   const ToolProfile& profile_;
   Platform& platform_;

@@ -182,22 +182,29 @@ struct ScannedArea {
 
 }  // namespace
 
-bool MarkRegistered(StoreContext& context, S_DATA& request) {
+bool ReadAreaLocals(StoreContext& context, const std::string& path, std::vector<std::string>& locals) {
   try {
-    IniDocument document = LoadDocument(context, request.path);
-    // Nothing changes while the entries are marked, so each area's Local is read once.
-    std::vector<std::string> locals;
+    IniDocument document = LoadDocument(context, path);
+    std::vector<std::string> read;
     for (const std::string& name : document.SectionNames())
-      if (IsAreaSection(name)) locals.push_back(document.ReadValue(name, "Local", ""));
-    for (A_DATA& entry : request.entries) {
-      entry.registered = false;
-      for (const std::string& local : locals)
-        if (EqualIgnoringAsciiCase(local, entry.local, context.codePage)) entry.registered = true;
-    }
+      if (IsAreaSection(name)) read.push_back(document.ReadValue(name, "Local", ""));
+    locals = std::move(read);
     return true;
   } catch (const StoreFailure& failure) {
     return Report(context, failure);
   }
+}
+
+bool MarkRegistered(StoreContext& context, S_DATA& request) {
+  // Nothing changes while the entries are marked, so each area's Local is read once.
+  std::vector<std::string> locals;
+  if (!ReadAreaLocals(context, request.path, locals)) return false;
+  for (A_DATA& entry : request.entries) {
+    entry.registered = false;
+    for (const std::string& local : locals)
+      if (EqualIgnoringAsciiCase(local, entry.local, context.codePage)) entry.registered = true;
+  }
+  return true;
 }
 
 bool AppendAreas(StoreContext& context, S_DATA& request) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform.h"
 #include "texts.h"
@@ -41,6 +42,9 @@ struct StoreContext {
 // Sets each entry's registered flag; writes nothing. False after a failure, which
 // has been shown; the flags then keep their values.
 bool MarkRegistered(StoreContext& context, S_DATA& request);
+// The "Local" value of every area section, in document order (empty for a section
+// without one); writes nothing. False after a failure, which has been shown.
+bool ReadAreaLocals(StoreContext& context, const std::string& path, std::vector<std::string>& locals);
 // Appends each selected entry's area as the next [Area.NNN] with the next layer, or
 // re-activates it when present; saves once per selected entry. False after a failure
 // (shown; the saves already done stay), and after entries were skipped for want of a

@@ -252,9 +252,9 @@ const Text kCliFacMergeEnded{"FacMerge.exe ended with exit code %s.", "FacMerge.
 const Text kCliFacMergeNotAwaited{"The end of FacMerge.exe could not be awaited.",
                                   "FacMerge.exe の終了を確認できませんでした。"};
 const Text kCliDone{"Done.", "処理が完了しました。"};
-const Text kCliNothingInstalled{
-    "Nothing to do: no area of the add-on is installed. scenery.cfg was left as it was.",
-    "処理する内容はありません：アドオンのエリアがインストールされていません。scenery.cfg は変更していません。"};
+const Text kCliNoAreaFound{
+    "No area of the add-on is found in its folder (%s). scenery.cfg was left as it was.",
+    "アドオンのフォルダ（%s）にエリアが見つかりません。scenery.cfg は変更していません。"};
 const Text kCliAllListed{
     "Nothing to do: every installed area is listed already and none is to be deleted. scenery.cfg was "
     "left as it was.",
@@ -263,6 +263,17 @@ const Text kCliAllListed{
 const Text kCliNoneListed{
     "Nothing to do: no area of the add-on is listed. scenery.cfg was left as it was.",
     "処理する内容はありません：アドオンのエリアは登録されていません。scenery.cfg は変更していません。"};
+const Text kCliAllKept{
+    "Nothing to do: every listed area of the add-on is one to keep. scenery.cfg was left as it was.",
+    "処理する内容はありません：登録されているアドオンのエリアはすべて残すエリアです。scenery.cfg は変更していません。"};
+const Text kCliSimulatorRunning{"%s (%s) is running. Close it, then try again.",
+                                "%s（%s）が実行中です。終了してから再度実行して下さい。"};
+const Text kCliRefusedSimulatorRunning{
+    "Refused: the simulator has its scenery library open. scenery.cfg was left as it was.",
+    "シミュレータがシーナリーライブラリを使用中のため、処理を中止しました。scenery.cfg は変更していません。"};
+const Text kCliRefusedFacMergeRunning{
+    "Refused: FacMerge.exe in the tool's folder is still running. No file was touched.",
+    "ツールのフォルダの FacMerge.exe が実行中のため、処理を中止しました。ファイルは変更していません。"};
 const Text kCliRefusedReadOnly{
     "Refused: scenery.cfg is read-only and was left as it was. Give /overwritereadonly to overwrite it.",
     "scenery.cfg が読み取り専用のため、処理を中止しました。ファイルは変更していません。"
@@ -289,6 +300,8 @@ const Text kCliHelpSceneryCommands{
     "  /status [AREA]      Lists each area: installed or not, listed or not, and its\n"
     "                      Local value. Changes nothing. With AREA the exit code tells\n"
     "                      whether the scenery library lists it: 0 listed, 1 not listed.\n"
+    "                      An area is listed when any entry's Local names its folder,\n"
+    "                      relative to the simulator's folder or absolute, in any case.\n"
     "  /?                  Shows this help.",
     "  /register           インストールされているエリアを scenery.cfg に登録し、\n"
     "                      インストールされていないエリアの登録を削除します。\n"
@@ -296,6 +309,8 @@ const Text kCliHelpSceneryCommands{
     "  /status [AREA]      各エリアのインストールの有無、登録の有無、Local の値を表示します。\n"
     "                      何も変更しません。AREA を指定すると、シーナリーライブラリに\n"
     "                      登録されていれば 0、登録されていなければ 1 を終了コードで返します。\n"
+    "                      Local がエリアのフォルダを指すエントリ（シミュレータのフォルダからの\n"
+    "                      相対パスまたは絶対パス、大文字小文字は問わない）があれば登録済みです。\n"
     "  /?                  このヘルプを表示します。"};
 const Text kCliHelpFacilityCommands{
     "  /registerfacility AIRPORT...\n"
@@ -339,25 +354,32 @@ const Text kCliHelpExitCodes{
     "Exit codes:\n"
     "  0  done\n"
     "  1  nothing to do (scenery.cfg untouched); /status AREA: not listed\n"
-    "  2  refused: another copy of the tool is running, or scenery.cfg is read-only\n"
+    "  2  refused, nothing touched: another copy of the tool is running, scenery.cfg\n"
+    "     is read-only, the simulator is running (/register, /delete), or FacMerge.exe\n"
+    "     still runs (the facility commands of KM4_FS8_update)\n"
     "  3  failed\n"
-    "  4  command-line error",
+    "  4  command-line error\n"
+    "  5  /register: no area of the add-on is found in its folder (scenery.cfg untouched)",
     "\n"
     "終了コード:\n"
     "  0  完了\n"
     "  1  処理する内容なし（scenery.cfg は変更しません）。/status AREA: 登録されていない\n"
-    "  2  拒否：ツールが既に実行中、または scenery.cfg が読み取り専用\n"
+    "  2  拒否（何も変更しません）：ツールが既に実行中、scenery.cfg が読み取り専用、\n"
+    "     シミュレータが実行中（/register、/delete）、または FacMerge.exe が実行中\n"
+    "     （KM4_FS8_update のファシリティ・データのコマンド）\n"
     "  3  失敗\n"
-    "  4  コマンドラインの誤り"};
+    "  4  コマンドラインの誤り\n"
+    "  5  /register: アドオンのフォルダにエリアが見つからない（scenery.cfg は変更しません）"};
 
 namespace {
-constexpr std::array<const Text*, 40> kCliAll{
+constexpr std::array<const Text*, 44> kCliAll{
     &kCliUsageHint, &kCliUnknownSwitch, &kCliNoCommand, &kCliTwoCommands, &kCliNotThisTool,
     &kCliDeleteOnly, &kCliBadValue, &kCliGivenTwice, &kCliUnexpected, &kCliUnknownArea,
     &kCliUnknownAirport, &kCliAirportTwice, &kCliNoAirport, &kCliAnswerYes, &kCliAnswerNo,
     &kCliUnknownQuestion, &kCliNoSimulatorFolder, &kCliStatusLine, &kCliYes, &kCliNo,
     &kCliAreaListed, &kCliAreaNotListed, &kCliWaitingForFacMerge, &kCliFacMergeEnded,
-    &kCliFacMergeNotAwaited, &kCliDone, &kCliNothingInstalled, &kCliAllListed, &kCliNoneListed,
+    &kCliFacMergeNotAwaited, &kCliDone, &kCliNoAreaFound, &kCliAllListed, &kCliNoneListed,
+    &kCliAllKept, &kCliSimulatorRunning, &kCliRefusedSimulatorRunning, &kCliRefusedFacMergeRunning,
     &kCliRefusedReadOnly, &kCliRefusedSecondCopy, &kCliFailed, &kCliHelpUsage,
     &kCliHelpSceneryCommands, &kCliHelpFacilityCommands, &kCliHelpOptions, &kCliHelpAfcad2,
     &kCliHelpOrvane, &kCliHelpAreas, &kCliHelpExitCodes};

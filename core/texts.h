@@ -119,9 +119,13 @@ extern const Text kCliWaitingForFacMerge;
 extern const Text kCliFacMergeEnded;      // %s: exit code
 extern const Text kCliFacMergeNotAwaited;
 extern const Text kCliDone;
-extern const Text kCliNothingInstalled;
+extern const Text kCliNoAreaFound;        // %s: the add-on's folder
 extern const Text kCliAllListed;
 extern const Text kCliNoneListed;
+extern const Text kCliAllKept;
+extern const Text kCliSimulatorRunning;   // %s: the simulator, %s: its program's path
+extern const Text kCliRefusedSimulatorRunning;
+extern const Text kCliRefusedFacMergeRunning;
 extern const Text kCliRefusedReadOnly;
 extern const Text kCliRefusedSecondCopy;
 extern const Text kCliFailed;

@@ -19,8 +19,9 @@
 ;      uninstaller, but nothing is registered); either: stopped by an error of
 ;      NSIS itself
 ;   3  installer: the files are installed, but registering in a simulator's library
-;      was refused or failed; uninstaller: a tool's delete command was refused or
-;      failed, and nothing was removed
+;      was refused or failed, or its tool found no area of the add-on in the
+;      folder (its exit code 5); uninstaller: a tool's delete command was refused
+;      or failed, and nothing was removed
 ;   4  installer: refused, the add-on is installed in another folder; nothing written
 ;   5  installer: refused, the folder's name does not fit the ANSI code page; nothing
 ;      written
@@ -120,6 +121,8 @@ LangString OutcomeFailed ${LANG_ENGLISH} "failed"
 LangString OutcomeFailed ${LANG_JAPANESE} "失敗しました"
 LangString OutcomeUsage ${LANG_ENGLISH} "command-line error"
 LangString OutcomeUsage ${LANG_JAPANESE} "コマンドラインの誤り"
+LangString OutcomeNoAreaFound ${LANG_ENGLISH} "no area of the add-on found in its folder"
+LangString OutcomeNoAreaFound ${LANG_JAPANESE} "アドオンのフォルダにエリアが見つかりません"
 LangString OutcomeNotStarted ${LANG_ENGLISH} "could not be started"
 LangString OutcomeNotStarted ${LANG_JAPANESE} "起動できませんでした"
 LangString RegisterNotDone ${LANG_ENGLISH} "Registering the scenery in $2's library: $3.$\r$\nThe files are installed; you can register later with the setup tool.$\r$\n$\r$\n$1"
@@ -133,8 +136,6 @@ LangString NotRegistered ${LANG_JAPANESE} "登録していません（ファイ�
 LangString AreaKept ${LANG_ENGLISH} "Kept (still in a scenery library):"
 LangString AreaKept ${LANG_JAPANESE} "残しました（シーナリーライブラリに登録されています）:"
 
-LangString OutcomeNoArea ${LANG_ENGLISH} "no area of the add-on found in its folder"
-LangString OutcomeNoArea ${LANG_JAPANESE} "アドオンのフォルダーにエリアが見つかりません"
 LangString NoLibrary ${LANG_ENGLISH} "(no scenery library)"
 LangString NoLibrary ${LANG_JAPANESE} "（シーナリーライブラリがありません）"
 LangString NoLibraryDetail ${LANG_ENGLISH} "no scenery library (scenery.cfg): nothing to do"
@@ -232,7 +233,7 @@ Function ${un}OutcomeText
   ${ElseIf} $0 == "4"
     StrCpy $3 "$(OutcomeUsage)"
   ${ElseIf} $0 == "5"
-    StrCpy $3 "$(OutcomeNoArea)"
+    StrCpy $3 "$(OutcomeNoAreaFound)"
   ${Else}
     StrCpy $3 "$(OutcomeNotStarted) ($0)"
   ${EndIf}

@@ -151,4 +151,6 @@ std::optional<std::string> PosixFileSystem::RelativePath(const std::string& from
   return RelativeFolderPath(fromFolder, toFolder, codePage_);
 }
 
+std::string PosixFileSystem::LongPath(const std::string& path) { return path; }
+
 }  // namespace km4

@@ -25,6 +25,8 @@ class PosixFileSystem : public FileSystem {
   bool AnyMatch(const std::string& pattern) override;
   std::optional<std::string> RelativePath(const std::string& fromFolder,
                                           const std::string& toFolder) override;
+  // Linux has no short names: every path is its own long form.
+  std::string LongPath(const std::string& path) override;
 
   // The POSIX form of a Windows path: separators that are not trail bytes become "/".
   std::string Native(std::string_view path) const;

@@ -11,6 +11,7 @@
 #include "win32_message_boxes.h"
 #include "win32_program_starter.h"
 #include "win32_registry.h"
+#include "win32_running_programs.h"
 #include "win32_tool.h"
 #include "win32_user_folders.h"
 
@@ -26,9 +27,11 @@ int RunCommandLineOnWindows(const CommandLineTool& tool, const std::vector<std::
     Win32CodePage codePage = Win32CodePage::System();
     Win32UserFolders userFolders;
     Win32ProgramStarter starter;
+    Win32RunningPrograms runningPrograms;
     Win32ProgramFolder programFolder;
     Win32SingleInstance singleInstance;
-    CommandLineSystem system{files, registry, codePage, kBuiltLanguage, userFolders, starter, out, {}, {}};
+    CommandLineSystem system{files,   registry,        codePage, kBuiltLanguage, userFolders,
+                             starter, runningPrograms, out,      {},             {}};
     return RunSetupCommandLine(tool, arguments, system, programFolder, singleInstance);
   } catch (const std::exception& error) {
     out.Line(error.what());

@@ -135,4 +135,11 @@ std::optional<std::string> Win32FileSystem::RelativePath(const std::string& from
   return std::string(relative);
 }
 
+std::string Win32FileSystem::LongPath(const std::string& path) {
+  char longPath[MAX_PATH] = {};
+  const DWORD length = GetLongPathNameA(path.c_str(), longPath, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return path;
+  return std::string(longPath, length);
+}
+
 }  // namespace km4

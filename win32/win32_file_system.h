@@ -16,6 +16,7 @@ class Win32FileSystem : public FileSystem {
   bool AnyMatch(const std::string& pattern) override;
   std::optional<std::string> RelativePath(const std::string& fromFolder,
                                           const std::string& toFolder) override;
+  std::string LongPath(const std::string& path) override;
 };
 
 // The FileError of a failed call on path, from its system error code (GetLastError).

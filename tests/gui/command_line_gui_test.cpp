@@ -122,6 +122,8 @@ class Installation {
   std::string fs9() const { return tool() + "\\KM4_FS9.exe"; }
   std::string fs8() const { return tool() + "\\KM4_FS8_update.exe"; }
   std::string facility() const { return sim() + "\\Scenedb\\AFDFILES\\scenery\\japanafd.bgl"; }
+  // A folder beside the others, for a program of the same name elsewhere.
+  std::string other() const { return root_ + "\\Other"; }
 
   void Install(const std::string& folder) const {
     WriteBytes(addon() + "\\Addon Scenery\\Halvora Soft\\" + folder + "\\Scenery\\" + folder + ".bgl", "BGL");
@@ -187,17 +189,25 @@ TEST_F(CommandLineGui, FolderOptionWithSpacesInQuotesAndTheKeepAnswer) {
   DeleteKey(kFs2004Key);
   CreateKey(kPredecessorKey);  // the predecessor volume: AFCAD2 is kept by default
   fs.Install("AFCAD2");
+  fs.Install("RJTT");
   ExpectRun(RunWithArguments(fs.fs9(), "/register /folder:\"" + fs.sim() + "\""), 0,
             "Registering the scerery library was completed.\r\nDone.\r\n");
-  const std::string registered = kLibrary + "[Area.002]\r\nTitle=Halvora Soft - AFCAD2\r\n"
+  const std::string withAfcad2 = kLibrary + "[Area.002]\r\nTitle=Halvora Soft - AFCAD2\r\n"
                                             "Local=..\\Kumonami4\\Addon Scenery\\Halvora Soft\\AFCAD2\r\n"
                                             "Active=TRUE\r\nLayer=2\r\nRequired=FALSE\r\nRemote=\r\n\r\n";
+  const std::string registered = withAfcad2 + NewArea(3, "RJTT");
   EXPECT_FILE(fs.cfg(), registered);
   ExpectRun(RunWithArguments(fs.fs9(), "/delete \"-Folder:" + fs.sim() + "\""), 0,
             "Do you save the scenery area \"Halvora Soft - AFCAD2\"?\r\n(If you keep using other \"Kumonami\" "
             "series,you have to choose \"Yes\".)\r\nAnswer: Yes\r\n"
             "Deletion from the scenery library was completed.\r\nDone.\r\n");
-  EXPECT_FILE(fs.cfg(), registered);
+  EXPECT_FILE(fs.cfg(), withAfcad2);
+  EXPECT_FILE(fs.backup(), registered);
+  // Only the kept area is left: nothing to do, and not even the backup is made again.
+  ExpectRun(RunWithArguments(fs.fs9(), "/delete \"-Folder:" + fs.sim() + "\""), 1,
+            "Nothing to do: every listed area of the add-on is one to keep. scenery.cfg was left as it was.\r\n");
+  EXPECT_FILE(fs.cfg(), withAfcad2);
+  EXPECT_FILE(fs.backup(), registered);
 }
 
 TEST_F(CommandLineGui, ReadOnlyIsRefusedUnlessOverwriteIsGiven) {
@@ -281,6 +291,113 @@ TEST_F(CommandLineGui, TheMutexIsHeldForTheWholeRun) {
   EXPECT_EQ(*result.exitCode, 0u) << result.output;
   EXPECT_FALSE(result.windowShown);
   EXPECT_FALSE(MutexExists(kFs2002Mutex));
+}
+
+// A copy of the stand-in FacMerge.exe under another name, held running in its folder
+// (by FacMerge.hold there) until the object goes.
+class HeldStandIn {
+ public:
+  HeldStandIn(const std::string& folder, const std::string& name) : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    const std::string exe = folder + "\\" + name;
+    if (!Exists(exe)) std::filesystem::copy_file(DosPath(KM4_FACMERGE_EXE), exe);
+    WriteBytes(hold(), "");
+    program_ = std::make_unique<Program>(exe);
+    started_ = WaitUntil([&] { return Exists(folder + "\\FacMerge.record.txt"); });
+  }
+  ~HeldStandIn() { End(); }
+  bool started() const { return started_; }
+  void End() {
+    DeleteFileA(hold().c_str());
+    if (program_) program_->WaitForExit();
+    program_.reset();
+  }
+
+ private:
+  std::string hold() const { return folder_ + "\\FacMerge.hold"; }
+  std::string folder_;
+  std::unique_ptr<Program> program_;
+  bool started_ = false;
+};
+
+TEST_F(CommandLineGui, NoAreaInTheAddonsFolderIsItsOwnExitCode) {
+  ExpectRun(RunWithArguments(fs.fs9(), "/register"), 5,
+            "There are no scerery to register the scenery library.\r\nNo area of the add-on is found in its folder (" +
+                fs.addon() + "). scenery.cfg was left as it was.\r\n");
+  EXPECT_FILE(fs.cfg(), kLibrary);
+  EXPECT_FALSE(Exists(fs.backup()));
+}
+
+// The simulator's program, found by its path: running from the simulator's folder it
+// refuses register and delete; of the same name elsewhere it is no obstacle.
+TEST_F(CommandLineGui, TheSimulatorRunningFromItsFolderRefusesRegisterAndDelete) {
+  fs.Install("RJTT");
+  {
+    HeldStandIn elsewhere(fs.other(), "fs9.exe");
+    ASSERT_TRUE(elsewhere.started());
+    ExpectRun(RunWithArguments(fs.fs9(), "/register"), 0, "Registering the scerery library was completed.\r\nDone.\r\n");
+  }
+  const std::string registered = kLibrary + NewArea(2, "RJTT");
+  EXPECT_FILE(fs.cfg(), registered);
+  DeleteFileA(fs.backup().c_str());
+
+  HeldStandIn simulator(fs.sim(), "fs9.exe");
+  ASSERT_TRUE(simulator.started());
+  const std::string refused = "FS2004 (" + fs.sim() +
+                              "\\fs9.exe) is running. Close it, then try again.\r\nRefused: the simulator has its "
+                              "scenery library open. scenery.cfg was left as it was.\r\n";
+  ExpectRun(RunWithArguments(fs.fs9(), "/delete"), 2, refused);
+  fs.Install("RJFF");
+  ExpectRun(RunWithArguments(fs.fs9(), "/register /folder:\"" + fs.sim() + "\""), 2, refused);
+  EXPECT_FILE(fs.cfg(), registered);
+  EXPECT_FALSE(Exists(fs.backup()));
+  EXPECT_FILE(fs.sim() + "\\NewScenery.CFG", registered);
+  ExpectRun(RunWithArguments(fs.fs9(), "/status RJTT"), 0,
+            "RJTT: installed yes, listed yes, Local=..\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT\r\n"
+            "RJTT is listed in the scenery library.\r\n");
+
+  simulator.End();
+  ExpectRun(RunWithArguments(fs.fs9(), "/delete"), 0, "Deletion from the scenery library was completed.\r\nDone.\r\n");
+  EXPECT_FILE(fs.cfg(), kLibrary);
+}
+
+// An entry the simulator's own dialog writes (absolute), or one with short names,
+// lists the area for /status, which the uninstaller asks before it removes a folder.
+TEST_F(CommandLineGui, StatusFindsTheAreaByAbsoluteAndShortPaths) {
+  fs.Install("RJTT");
+  const std::string folder = fs.addon() + "\\Addon Scenery\\Halvora Soft\\RJTT";
+  char shortFolder[MAX_PATH] = {};
+  ASSERT_GT(GetShortPathNameA(folder.c_str(), shortFolder, MAX_PATH), 0u);
+  EXPECT_EQ(std::string(shortFolder).find("Addon Scenery"), std::string::npos) << "no short name: " << shortFolder;
+  const std::string status =
+      "RJTT: installed yes, listed yes, Local=..\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT\r\n"
+      "RJTT is listed in the scenery library.\r\n";
+  for (const std::string& local : {folder + "\\", std::string(shortFolder)}) {
+    SCOPED_TRACE(local);
+    const std::string library = kLibrary + "[Area.002]\r\nTitle=RJTT by hand\r\nLocal=" + local +
+                                "\r\nActive=TRUE\r\nLayer=2\r\nRequired=FALSE\r\n\r\n";
+    WriteBytes(fs.cfg(), library);
+    ExpectRun(RunWithArguments(fs.fs9(), "/status RJTT"), 0, status);
+    // Delete keeps finding areas by their Local value alone.
+    ExpectRun(RunWithArguments(fs.fs9(), "/delete"), 1,
+              "Nothing to do: no area of the add-on is listed. scenery.cfg was left as it was.\r\n");
+    EXPECT_FILE(fs.cfg(), library);
+  }
+}
+
+TEST_F(CommandLineGui, AFacMergeStillRunningFromTheToolsFolderRefusesTheFacilityCommand) {
+  WriteBytes(fs.facility(), "facility data");
+  HeldStandIn facMerge(fs.tool(), "FacMerge.exe");
+  ASSERT_TRUE(facMerge.started());
+  ExpectRun(RunWithArguments(fs.fs8(), "/registerfacility RJTT"), 2,
+            "\"FacMerge.exe\" is still running.\r\nPlease try again after it has finished.\r\n"
+            "Refused: FacMerge.exe in the tool's folder is still running. No file was touched.\r\n");
+  EXPECT_FALSE(Exists(fs.sim() + "\\Scenedb\\AFDFILES\\scenery\\japanafd.HVS_ORG"));
+  EXPECT_FALSE(Exists(fs.sim() + "\\Scenedb\\AFDFILES\\scenery\\japanafd.HVS_BAK"));
+  facMerge.End();
+  ExpectRun(RunWithArguments(fs.fs8(), "/registerfacility RJTT"), 0,
+            "May I register the AFCAD file?\r\nAnswer: Yes\r\nWaiting for FacMerge.exe to end...\r\n"
+            "FacMerge.exe ended with exit code 0.\r\nRegistration of the AFCAD file was completed.\r\nDone.\r\n");
 }
 
 }  // namespace

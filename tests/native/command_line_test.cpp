@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "facility_data.h"
+#include "fake_running_programs.h"
 #include "memory_file_system.h"
 #include "memory_registry.h"
 #include "recording_starter.h"
@@ -184,7 +185,7 @@ class CommandLineRun {
   }
 
   int Run(std::vector<std::string> arguments) {
-    CommandLineSystem system{files, registry, codePage, language, userFolders, starter, out, {}, {}};
+    CommandLineSystem system{files, registry, codePage, language, userFolders, starter, running, out, {}, {}};
     return RunSetupCommandLine(tool, arguments, system, programFolder, singleInstance);
   }
 
@@ -223,6 +224,7 @@ class CommandLineRun {
   WatchedFileSystem files;
   std::vector<std::string> log;
   testing::RecordingStarter starter{log};
+  testing::FakeRunningPrograms running;
   RecordingSink out;
   testing::FakeProgramFolder programFolder;
   testing::FakeSingleInstance singleInstance;
@@ -341,12 +343,26 @@ struct UntouchedCase {
   std::uint32_t attributes;
   int exitCode;
   std::vector<std::string> lines;
+  const char* predecessorValue = nullptr;  // the predecessor volume's key holds it
 };
 
+const char kAllKept[] = "Nothing to do: every listed area of the add-on is one to keep. scenery.cfg was left as it was.";
+
 const UntouchedCase kUntouchedCases[] = {
-    {"RegisterNothingInstalled", &kFs2004CommandLine, {"/register"}, {"RJTT"}, {}, kAttrArchive, 1,
+    {"RegisterNothingInstalled", &kFs2004CommandLine, {"/register"}, {"RJTT"}, {}, kAttrArchive, 5,
      {"There are no scerery to register the scenery library.",
-      "Nothing to do: no area of the add-on is installed. scenery.cfg was left as it was."}},
+      "No area of the add-on is found in its folder (D:\\Addon\\). scenery.cfg was left as it was."}},
+    {"RegisterNothingInstalledReadOnly", &kFs2002CommandLine, {"/register"}, {}, {}, kAttrReadOnly, 5,
+     {"There are no scerery to register the scenery library.",
+      "No area of the add-on is found in its folder (D:\\Addon\\). scenery.cfg was left as it was."}},
+    // Every listed area is one the answers keep: nothing would be written, so there is
+    // no backup, no NewScenery.CFG, and no read-only question either.
+    {"DeleteOnlyAfcad2ListedAndKept", &kFs2004CommandLine, {"/delete", "/afcad2:keep"}, {"AFCAD2"},
+     {"AFCAD2", "RJTT"}, kAttrArchive, 1, {kAllKept}},
+    {"DeleteSharedAreasKeptByDefault", &kFs2004CommandLine, {"/delete"}, {"AFCAD2", "OrvaneShoto"},
+     {"AFCAD2", "OrvaneShoto"}, kAttrReadOnly | kAttrArchive, 1, {kAllKept}, "Orvane2004"},
+    {"DeleteOrvaneKeptReadOnly", &kFs2002CommandLine, {"/delete", "/orvane:keep"}, {"OrvaneShoto"},
+     {"OrvaneShoto"}, kAttrReadOnly, 1, {kAllKept}, "Orvane2002"},
     {"RegisterAllListed", &kFs2004CommandLine, {"/register"}, {"RJTT", "AFCAD2"}, {"RJTT", "AFCAD2"},
      kAttrArchive, 1,
      {"Nothing to do: every installed area is listed already and none is to be deleted. scenery.cfg was left "
@@ -385,6 +401,7 @@ TEST_P(Untouched, LeavesTheLibraryAndItsBackupAsTheyWere) {
   run.files.AddFile(run.Cfg(), before, c.attributes);
   run.files.AddFile(run.Backup(), "an older backup");
   for (std::string_view area : c.installed) run.Install(area);
+  if (c.predecessorValue) run.registry.SetString(kPredecessorKey, c.predecessorValue, "1");
 
   EXPECT_EQ(run.Run(c.arguments), c.exitCode);
   EXPECT_EQ(run.out.lines, c.lines);
@@ -397,6 +414,155 @@ TEST_P(Untouched, LeavesTheLibraryAndItsBackupAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Untouched, ::testing::ValuesIn(kUntouchedCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The keep rule is the window's: an answer keeps only an area whose question would
+// be asked. Otherwise the area is deleted, and the command is no "nothing to do".
+TEST(CommandLineRun, AKeepAnswerWithoutItsQuestionLeavesTheAreaToDelete) {
+  struct Case {
+    const char* name;
+    const CommandLineTool* tool;
+    std::string_view area;
+    bool installed;
+    const char* predecessorValue;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"AFCAD2 not installed", &kFs2004CommandLine, "AFCAD2", false, "Orvane2004", {"/delete", "/afcad2:keep"}},
+      {"OrvaneShoto not installed", &kFs2004CommandLine, "OrvaneShoto", false, "Orvane2004",
+       {"/delete", "/orvane:keep"}},
+      {"OrvaneShoto without the predecessor's terrain", &kFs2002CommandLine, "OrvaneShoto", true, "Orvane2004",
+       {"/delete", "/orvane:keep"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandLineRun run(*c.tool);
+    run.Library({c.area});
+    if (c.installed) run.Install(c.area);
+    run.registry.SetString(kPredecessorKey, c.predecessorValue, "1");
+    EXPECT_EQ(run.Run(c.arguments), 0) << run.out.All();
+    EXPECT_FALSE(run.Listed(c.area));
+    EXPECT_EQ(run.out.lines, (std::vector<std::string>{"Deletion from the scenery library was completed.", "Done."}));
+  }
+}
+
+// While the simulator runs from the folder in use, register and delete are refused
+// before anything is read; /status still answers.
+TEST(CommandLineRun, TheSimulatorRunningFromItsFolderRefusesRegisterAndDelete) {
+  struct Case {
+    const char* name;
+    const CommandLineTool* tool;
+    std::vector<std::string> arguments;
+    std::string program;  // running
+    std::string line;
+  };
+  const Case cases[] = {
+      {"FS2004 register", &kFs2004CommandLine, {"/register"}, "C:\\FS9\\fs9.exe",
+       "FS2004 (C:\\FS9\\fs9.exe) is running. Close it, then try again."},
+      {"FS2004 delete, other case", &kFs2004CommandLine, {"/delete", "/overwritereadonly"}, "c:\\fs9\\FS9.EXE",
+       "FS2004 (C:\\FS9\\fs9.exe) is running. Close it, then try again."},
+      {"FS2002 register", &kFs2002CommandLine, {"/register"}, "C:\\FS2002\\fs2002.exe",
+       "FS2002 (C:\\FS2002\\fs2002.exe) is running. Close it, then try again."},
+      {"FS2002 delete in the folder given", &kFs2002CommandLine, {"/delete", "/folder:E:\\Games\\FS 2002\\"},
+       "E:\\Games\\FS 2002\\fs2002.exe", "FS2002 (E:\\Games\\FS 2002\\fs2002.exe) is running. Close it, then try again."},
+      {"FS2004 in a drive's root", &kFs2004CommandLine, {"/register", "/folder:F:\\"}, "F:\\fs9.exe",
+       "FS2004 (F:\\fs9.exe) is running. Close it, then try again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandLineRun run(*c.tool);
+    run.Library({"RJFF"});
+    run.Install("RJTT");
+    const std::string before = *run.files.Content(run.Cfg());
+    run.running.running = {c.program};
+    EXPECT_EQ(run.Run(c.arguments), 2);
+    EXPECT_EQ(run.out.lines, (std::vector<std::string>{
+                                 c.line, "Refused: the simulator has its scenery library open. scenery.cfg was left as "
+                                         "it was."}));
+    EXPECT_EQ(run.files.Content(run.Cfg()), before);
+    EXPECT_EQ(run.files.Calls(Op::Read) + run.files.Calls(Op::Replace) + run.files.Calls(Op::Copy), 0);
+    EXPECT_FALSE(run.files.Content(run.Backup()).has_value());
+    EXPECT_FALSE(run.singleInstance.Holds());
+
+    run.out.lines.clear();
+    EXPECT_EQ(run.Run({"/status", "RJFF"}), 0);
+    EXPECT_EQ(run.out.lines.back(), "RJFF is listed in the scenery library.");
+  }
+
+  // The same program of another folder, or the other simulator's, is no obstacle.
+  CommandLineRun run(kFs2004CommandLine);
+  run.Library({});
+  run.Install("RJTT");
+  run.running.running = {"C:\\Other\\fs9.exe", "C:\\FS9\\fs2002.exe"};
+  EXPECT_EQ(run.Run({"/register"}), 0) << run.out.All();
+  EXPECT_EQ(run.running.asked, std::vector<std::string>{"C:\\FS9\\fs9.exe"});
+  EXPECT_TRUE(run.Listed("RJTT"));
+}
+
+// /status counts an area as listed when an entry's Local names its folder however it
+// is written; /register and /delete go on finding areas by their Local value alone.
+class ListedByFolder : public ::testing::Test {
+ protected:
+  ListedByFolder() {
+    // The add-on beside the simulator, so that the tool's Local is relative.
+    run.registry.SetString(kAddonKey, "Path", "C:\\Kumonami4\\");
+    run.files.AddFile("C:\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\area.bgl", "BGL");
+    run.files.AddShortName("C:\\KUMONA~1", "C:\\Kumonami4");
+    run.files.AddShortName("C:\\Kumonami4\\ADDONS~1", "C:\\Kumonami4\\Addon Scenery");
+    run.files.AddShortName("C:\\Kumonami4\\Addon Scenery\\HALVOR~1", "C:\\Kumonami4\\Addon Scenery\\Halvora Soft");
+  }
+  void LibraryWith(const std::string& local) {
+    std::vector<CfgSection> sections = DefaultLibrary();
+    sections.push_back(Area(6, "Halvora Soft - RJTT", local, 6));
+    run.files.AddFile(run.Cfg(), CfgBytes(sections));
+  }
+  CommandLineRun run{kFs2004CommandLine};
+};
+
+TEST_F(ListedByFolder, StatusFindsTheAreaUnderAnySpellingOfItsFolder) {
+  const struct {
+    const char* local;
+    bool listed;
+  } cases[] = {
+      {"..\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT", true},  // the tool's own form
+      {"C:\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT", true},  // absolute, as the simulator writes it
+      {"c:\\KUMONAMI4\\addon scenery\\halvora soft\\rjtt", true},
+      {"C:\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT\\\\", true},
+      {"C:\\FS9\\.\\..\\Kumonami4\\Addon Scenery\\.\\Halvora Soft\\RJTT\\.", true},
+      {"Scenery\\..\\..\\Kumonami4\\Addon Scenery\\Halvora Soft\\x\\..\\RJTT", true},
+      {"C:/Kumonami4/Addon Scenery/Halvora Soft/RJTT/", true},
+      {"\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT", true},  // the simulator's drive
+      {"C:\\KUMONA~1\\ADDONS~1\\HALVOR~1\\RJTT", true},
+      {"..\\KUMONA~1\\Addon Scenery\\HALVOR~1\\RJTT", true},
+      {"C:\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT2", false},
+      {"C:\\Kumonami4\\Addon Scenery\\Halvora Soft", false},
+      {"C:\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT\\Scenery", false},
+      {"Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT", false},  // under the simulator's folder
+      {"D:\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT", false},
+      {"C:\\KUMONA~2\\ADDONS~1\\HALVOR~1\\RJTT", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.local);
+    LibraryWith(c.local);
+    run.out.lines.clear();
+    EXPECT_EQ(run.Run({"/status", "RJTT"}), c.listed ? 0 : 1) << run.out.All();
+    EXPECT_EQ(run.out.lines.front(), std::string("RJTT: installed yes, listed ") + (c.listed ? "yes" : "no") +
+                                         ", Local=..\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT");
+  }
+}
+
+TEST_F(ListedByFolder, RegisterAndDeleteStillMatchTheLocalValueOnly) {
+  const std::string absolute = "C:\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT";
+  LibraryWith(absolute);
+  const std::string before = *run.files.Content(run.Cfg());
+  EXPECT_EQ(run.Run({"/delete"}), 1);
+  EXPECT_EQ(run.out.lines.back(), "Nothing to do: no area of the add-on is listed. scenery.cfg was left as it was.");
+  EXPECT_EQ(run.files.Content(run.Cfg()), before);
+
+  EXPECT_EQ(run.Run({"/register"}), 0) << run.out.All();
+  const std::string after = *run.files.Content(run.Cfg());
+  EXPECT_NE(after.find("Local=" + absolute + "\r\n"), std::string::npos);
+  EXPECT_NE(after.find("Local=..\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT\r\n"), std::string::npos);
+}
 
 TEST(CommandLineRun, OverwriteReadOnlyClearsTheAttributeAndRegisters) {
   CommandLineRun run(kFs2004CommandLine);
@@ -611,6 +777,21 @@ TEST_F(FacilityCommandLine, RestoreAllTakesTheRestoreFiles) {
   EXPECT_EQ(run.starter.calls[0].parameters,
             "Org\\RJTT.TXT Org\\RJFF.TXT Org\\RJCH.TXT Org\\RJTO.TXT Org\\RJTF.TXT");
   EXPECT_EQ(run.out.lines[run.out.lines.size() - 2], "Restoring the AFCAD file was completed.");
+}
+
+// A FacMerge.exe of the tool's folder still at work (from an earlier command, which
+// ended without waiting, or from the window) refuses the command before any copy.
+TEST_F(FacilityCommandLine, FacMergeStillRunningRefuses) {
+  run.running.running = {"c:\\kumonami4\\FACMERGE.EXE"};
+  EXPECT_EQ(run.Run({"/restorefacility", "RJTT"}), 2);
+  EXPECT_EQ(run.out.lines,
+            (std::vector<std::string>{"\"FacMerge.exe\" is still running.\nPlease try again after it has finished.",
+                                      "Refused: FacMerge.exe in the tool's folder is still running. No file was "
+                                      "touched."}));
+  EXPECT_TRUE(run.starter.calls.empty());
+  EXPECT_EQ(run.files.Calls(Op::Copy), 0);
+  EXPECT_EQ(run.running.asked, std::vector<std::string>{"C:\\Kumonami4\\FacMerge.exe"});
+  EXPECT_FALSE(run.singleInstance.Holds());
 }
 
 TEST_F(FacilityCommandLine, FailuresGiveThree) {

@@ -58,6 +58,13 @@ TEST_F(PosixFileSystemTest, AnyMatchFindsAnyEntryOfTheFolderItself) {
   for (const Case& c : cases) EXPECT_EQ(files_.AnyMatch(Path(c.pattern)), c.found) << c.pattern;
 }
 
+// Linux has no short names: a path, there or not, is its own long form, byte for byte.
+TEST_F(PosixFileSystemTest, LongPathGivesThePathAsItIs) {
+  fs::create_directories(folder_ / "PROGRA~1");
+  for (const std::string& path : {Path("PROGRA~1"), Path("PROGRA~1\\"), Path("Missing\\KUMONA~1")})
+    EXPECT_EQ(files_.LongPath(path), path);
+}
+
 TEST_F(PosixFileSystemTest, ReplaceAllNamesTheTemporaryFileThatCouldNotBeMade) {
   const std::string path = Path("Missing\\scenery.cfg");
   try {

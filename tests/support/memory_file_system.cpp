@@ -305,6 +305,29 @@ bool MemoryFileSystem::AnyMatch(const std::string& pattern) {
   return false;
 }
 
+void MemoryFileSystem::AddShortName(const std::string& shortPath, const std::string& longPath) {
+  shortNames_[Key(shortPath)] = longPath;
+}
+
+std::string MemoryFileSystem::LongPath(const std::string& path) {
+  // Each round replaces one short name, the first from the left.
+  std::string expanded = path;
+  for (std::size_t round = 0; round <= shortNames_.size(); ++round) {
+    const std::string key = Key(expanded);
+    bool replaced = false;
+    for (const auto& [shortKey, longPath] : shortNames_) {
+      if (key.compare(0, shortKey.size(), shortKey) != 0) continue;
+      if (key.size() != shortKey.size() && key[shortKey.size()] != '\\') continue;
+      // Key keeps every byte's place but for trailing separators, which stay in the rest.
+      expanded = longPath + expanded.substr(shortKey.size());
+      replaced = true;
+      break;
+    }
+    if (!replaced) break;
+  }
+  return entries_.count(Key(expanded)) ? expanded : path;
+}
+
 std::optional<std::string> MemoryFileSystem::RelativePath(const std::string& fromFolder,
                                                           const std::string& toFolder) {
   return RelativeFolderPath(fromFolder, toFolder, codePage_);

@@ -36,6 +36,9 @@ class MemoryFileSystem : public FileSystem {
   // refused for want of rights, as Program Files refuses a user who is not an
   // administrator.
   void DenyWrites(const std::string& path);
+  // The file or folder at longPath also has the short (8.3) path shortPath, which
+  // differs in its last name only. Only LongPath knows short names.
+  void AddShortName(const std::string& shortPath, const std::string& longPath);
   // The n-th next call (0: the very next) of op fails with reason.
   void FailOn(Op op, std::string reason, int n = 0);
   // How many calls of op were made (succeeded or not).
@@ -49,6 +52,7 @@ class MemoryFileSystem : public FileSystem {
   bool AnyMatch(const std::string& pattern) override;
   std::optional<std::string> RelativePath(const std::string& fromFolder,
                                           const std::string& toFolder) override;
+  std::string LongPath(const std::string& path) override;
 
  private:
   struct Entry {
@@ -65,6 +69,7 @@ class MemoryFileSystem : public FileSystem {
   const CodePage& codePage_;
   std::map<std::string, Entry> entries_;  // by folded path
   std::vector<std::string> denied_;  // folded keys
+  std::map<std::string, std::string> shortNames_;  // folded short path -> long path
   std::map<Op, int> calls_;
   std::map<Op, std::vector<std::pair<int, std::string>>> failures_;  // call index -> reason
 };

@@ -342,6 +342,26 @@ TEST_F(Win32FileSystemTest, CopyReplacesAnExistingBackup) {
   EXPECT_EQ(Content(backup), "current\r\n\0tail"s);
 }
 
+// Wine, like Windows, gives long names short (8.3) ones; the adapter turns them back.
+TEST_F(Win32FileSystemTest, LongPathExpandsTheShortNamesOfWhatExists) {
+  const std::string longPath = Path("Halvora Soft Scenery\\RJTT Airport");
+  ASSERT_TRUE(CreateDirectoryA(Path("Halvora Soft Scenery").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(longPath.c_str(), nullptr));
+  char shortPath[MAX_PATH] = {};
+  const DWORD length = GetShortPathNameA(longPath.c_str(), shortPath, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  ASSERT_LT(length, static_cast<DWORD>(MAX_PATH));
+  ASSERT_EQ(std::string(shortPath).find(' '), std::string::npos) << "no short names: " << shortPath;
+
+  Win32FileSystem files;
+  EXPECT_EQ(files.LongPath(shortPath), longPath);
+  EXPECT_EQ(files.LongPath(std::string(shortPath) + "\\"), longPath + "\\");
+  EXPECT_EQ(files.LongPath(longPath), longPath);
+  // Nothing there: the path as it was, short names and all.
+  const std::string missing = std::string(shortPath) + "\\MISSIN~1";
+  EXPECT_EQ(files.LongPath(missing), missing);
+}
+
 TEST_F(Win32FileSystemTest, AnyMatchSearchesTheFolderItselfOnly) {
   const std::string scenery = Path("Scenery");
   ASSERT_TRUE(CreateDirectoryA(scenery.c_str(), nullptr));
