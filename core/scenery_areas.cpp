@@ -58,7 +58,23 @@ IniDocument LoadDocument(StoreContext& context, const std::string& path) {
   return document;
 }
 
+// Before the first change the tools ever make to a library, a copy of it as it was,
+// made once and never replaced. It is made here, at the save, and not in the backup
+// step: that step also runs before commands that then write nothing, and those must
+// not take the library's present state for its original one.
+void KeepOriginal(StoreContext& context, const std::string& path) {
+  const std::string original = OriginalPath(path);
+  if (!FileExists(context.files, path) || FileExists(context.files, original)) return;
+  try {
+    context.files.Copy(path, original);
+  } catch (const FileError& error) {
+    throw WriteFailure(context, error, RefusedForWantOfRights(context.files, error), texts::kBackupFailed,
+                       original);
+  }
+}
+
 void SaveDocument(StoreContext& context, const IniDocument& document) {
+  KeepOriginal(context, document.path());
   try {
     document.Save(context.files);
   } catch (const FileError& error) {
@@ -322,6 +338,10 @@ bool ConfirmAndBackup(StoreContext& context, const std::string& path) {
 
 std::string BackupPath(const std::string& path) {
   return path.substr(0, path.size() < 4 ? 0 : path.size() - 4) + ".HVS_BAK";
+}
+
+std::string OriginalPath(const std::string& path) {
+  return path.substr(0, path.size() < 4 ? 0 : path.size() - 4) + ".HVS_ORG";
 }
 
 }  // namespace km4

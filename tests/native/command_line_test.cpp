@@ -423,6 +423,11 @@ TEST(CommandLineRun, FailuresGiveThreeWithTheWindowsMessage) {
        "There are no \"scenery.cfg\".\nThe process will be stopped."},
       {"write error", [](CommandLineRun& run) { run.files.FailOn(Op::Replace, "The disk is full."); },
        {"/register"}, ""},
+      // The backup is the first copy, scenery.HVS_ORG the second.
+      {"first copy fails", [](CommandLineRun& run) { run.files.FailOn(Op::Copy, "The disk is full.", 1); },
+       {"/register"},
+       "The backup \"C:\\FS9\\scenery.HVS_ORG\" could not be made.\nThe disk is full.\nThe process will be "
+       "stopped."},
       {"no add-on key",
        [](CommandLineRun& run) {
          run.registry = testing::MemoryRegistry();
