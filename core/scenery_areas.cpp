@@ -84,15 +84,6 @@ void SaveDocument(StoreContext& context, const IniDocument& document) {
   }
 }
 
-// "Area." in any ASCII case and three more bytes.
-bool IsAreaSection(std::string_view name) {
-  static constexpr std::string_view kPrefix = "AREA.";
-  if (name.size() != 8) return false;
-  for (std::size_t i = 0; i < kPrefix.size(); ++i)
-    if (FoldAscii(name[i]) != kPrefix[i]) return false;
-  return true;
-}
-
 // The decimal number that the three characters after "Area." begin with, if any.
 std::optional<int> AreaNumber(std::string_view name) {
   std::string_view digits = name.substr(5, 3);
@@ -112,6 +103,14 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+bool IsAreaSection(std::string_view name) {
+  static constexpr std::string_view kPrefix = "AREA.";
+  if (name.size() != 8) return false;
+  for (std::size_t i = 0; i < kPrefix.size(); ++i)
+    if (FoldAscii(name[i]) != kPrefix[i]) return false;
+  return true;
+}
 
 std::optional<std::int32_t> ParseLayer(std::string_view text) {
   std::size_t i = 0;

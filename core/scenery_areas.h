@@ -65,6 +65,9 @@ std::string BackupPath(const std::string& path);
 // happen and the operation fails as a failed backup does.
 std::string OriginalPath(const std::string& path);
 
+// An area section's name: "Area." in any ASCII case and three more bytes.
+bool IsAreaSection(std::string_view name);
+
 // A "Layer" value converted strictly to a 32-bit integer: blanks in front, then
 // decimal digits with an optional sign or hex after "$", "x" or "0x"; nothing may
 // follow. nullopt when it does not convert.
