@@ -426,8 +426,10 @@ class Run {
     }
     const std::string areas = std::to_string(check.areas);
     // Exit code 1 is /check's "something found".
-    if (found > 0)
-      return Close(Outcome::NothingToDo, texts::kCliCheckFound, {areas, codePage.ToUtf8(cfg), std::to_string(found)});
+    if (found > 0) {
+      return Close(Outcome::NothingToDo, texts::kCliCheckFound,
+                   {areas, codePage.ToUtf8(cfg), std::to_string(found)});
+    }
     return Close(Outcome::Done, texts::kCliCheckNothingFound, {areas, codePage.ToUtf8(cfg)});
   }
 

@@ -35,7 +35,8 @@ struct Root {
 };
 
 Root RootOf(std::string_view path, const CodePage& codePage) {
-  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':' && (path.size() == 2 || IsSeparator(path[2])))
+  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':' &&
+      (path.size() == 2 || IsSeparator(path[2])))
     return {path.substr(0, 2), true, std::min<std::size_t>(path.size(), 3)};
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
     std::size_t end = NextSeparator(path, 2, codePage);  // after the server
@@ -92,7 +93,8 @@ std::string Folded(std::string_view name, const CodePage& codePage) {
 
 std::string ResolveLocal(std::string_view simulatorFolder, std::string_view local, const CodePage& codePage) {
   // "D:Foo" is relative to the current folder of drive D:, which only the simulator knows.
-  if (local.size() >= 2 && IsDriveLetter(local[0]) && local[1] == ':' && (local.size() == 2 || !IsSeparator(local[2])))
+  if (local.size() >= 2 && IsDriveLetter(local[0]) && local[1] == ':' &&
+      (local.size() == 2 || !IsSeparator(local[2])))
     return std::string(local);
   const Root root = RootOf(local, codePage);
   if (root.absolute && !root.text.empty()) return Normalised(root, local.substr(root.length), codePage);

@@ -60,8 +60,8 @@ IniDocument LoadDocument(StoreContext& context, const std::string& path) {
 
 // Before the first change the tools ever make to a library, a copy of it as it was,
 // made once and never replaced. It is made here, at the save, and not in the backup
-// step: that step also runs before commands that then write nothing, and those must
-// not take the library's present state for its original one.
+// step: that step also runs before commands that then write nothing (every area
+// already listed, nothing to delete), and those make no copy.
 void KeepOriginal(StoreContext& context, const std::string& path) {
   const std::string original = OriginalPath(path);
   if (!FileExists(context.files, path) || FileExists(context.files, original)) return;

@@ -632,7 +632,8 @@ void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
 const CheckCase kCheckCases[] = {
     {"SoundLibrary",
      [](CommandLineRun& run) {
-       CheckedLibrary(run, {Area(6, "Mine", "Addon Scenery\\Mine\\", 6), Area(7, "Elsewhere", "d:\\scenery\\elsewhere", 7),
+       CheckedLibrary(run, {Area(6, "Mine", "Addon Scenery\\Mine\\", 6),
+                            Area(7, "Elsewhere", "d:\\scenery\\elsewhere", 7),
                             Area(8, "Beside", "..\\Beside", 8), Area(9, "Hex layer", "Scenery\\World", 0),
                             {"Area.010", {"Title=Hex layer", "Local=Scenery\\BASE", "Layer=$A"}}});
        run.files.AddFolder("C:\\FS9\\Addon Scenery\\Mine");
@@ -657,7 +658,9 @@ const CheckCase kCheckCases[] = {
        CheckedLibrary(run, {Area(6, "A file", "Addon Scenery\\a.bgl", 6)});
        run.files.AddFile("C:\\FS9\\Addon Scenery\\a.bgl", "BGL");
      },
-     6, {"[Area.006] Title=A file, Local=Addon Scenery\\a.bgl: the folder C:\\FS9\\Addon Scenery\\a.bgl does not exist"}},
+     6,
+     {"[Area.006] Title=A file, Local=Addon Scenery\\a.bgl: the folder C:\\FS9\\Addon Scenery\\a.bgl does not "
+      "exist"}},
     {"NoLocal",
      [](CommandLineRun& run) {
        CheckedLibrary(run, {{"Area.006", {"Title=Nowhere", "Layer=6", "Active=TRUE", "Local"}}});
@@ -756,8 +759,8 @@ TEST(CommandLineRun, CheckNeedsNoAddonAndStopsAsTheOtherCommandsDo) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"no add-on key", [](CommandLineRun& run) { run.registry = testing::MemoryRegistry(); }, {"/check", "/folder:C:\\FS9\\"},
-       0, {"5 areas checked in C:\\FS9\\scenery.cfg: nothing found."}},
+      {"no add-on key", [](CommandLineRun& run) { run.registry = testing::MemoryRegistry(); },
+       {"/check", "/folder:C:\\FS9\\"}, 0, {"5 areas checked in C:\\FS9\\scenery.cfg: nothing found."}},
       {"no scenery.cfg", [](CommandLineRun& run) { run.files.Remove(run.Cfg()); }, {"/check"}, 3,
        {"There are no \"scenery.cfg\".\nThe process will be stopped.", "Failed: the command was stopped."}},
       {"scenery.cfg cannot be read", [](CommandLineRun& run) { run.files.FailOn(Op::Read, "Access is denied."); },
