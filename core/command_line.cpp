@@ -5,7 +5,10 @@
 #include <set>
 
 #include "folder_path.h"
+#include "ini_document.h"
+#include "library_check.h"
 #include "registry_lookups.h"
+#include "virtual_store.h"
 
 namespace km4 {
 
@@ -70,6 +73,7 @@ class Parser {
         {"?", CommandKind::Help},
         {"REGISTERFACILITY", CommandKind::RegisterFacility},
         {"RESTOREFACILITY", CommandKind::RestoreFacility},
+        {"CHECK", CommandKind::Check},
     };
     if (auto command = kCommands.find(name); command != kCommands.end()) {
       const bool facility = command->second == CommandKind::RegisterFacility ||
@@ -248,6 +252,7 @@ class Run {
       return Close(Outcome::Refused, texts::kCliRefusedSecondCopy);
     }
     try {
+      if (command_.kind == CommandKind::Check) return Check();
       std::optional<FolderInputs> folders = Folders();
       if (!folders) return Close(Outcome::Failed, texts::kCliFailed);
       switch (command_.kind) {
@@ -256,6 +261,7 @@ class Run {
         case CommandKind::Status: return Status(*folders);
         case CommandKind::RegisterFacility: return Facility(*folders, kFacilityRegistration);
         case CommandKind::RestoreFacility: return Facility(*folders, kFacilityRestore);
+        case CommandKind::Check:
         case CommandKind::Help: break;
       }
       return Close(Outcome::Failed, texts::kCliFailed);
@@ -393,6 +399,69 @@ class Run {
     return true;
   }
 
+  // /check: every area of the library, not only the add-on's, so the add-on's folder
+  // is not needed. Reads scenery.cfg and asks after each area's folder; writes nothing.
+  Outcome Check() {
+    const CodePage& codePage = platform_.codePage;
+    std::string simulator;
+    if (command_.folder) {
+      simulator = *command_.folder;
+    } else if (!GetSimulatorPath(platform_.registry, language_, simulator, tool_.profile.simulatorIndex) ||
+               simulator.empty()) {
+      system_.out.Line(texts::kCliNoSimulatorFolder.In(language_));
+      return Close(Outcome::Failed, texts::kCliFailed);
+    }
+    simulator = CopyFolderPath(simulator, codePage);
+    const std::string folder = SceneryCfgFolder(platform_.files, platform_.userFolders, codePage, simulator);
+    const std::string cfg = folder + "\\scenery.cfg";
+    if (cfg.size() > kMaxPathLength) {
+      ShowMessage(boxes_, language_, texts::kPathTooLong, {codePage.ToUtf8(folder)});
+      return Close(Outcome::Failed, texts::kCliFailed);
+    }
+    if (!FileExists(platform_.files, cfg)) {
+      ShowMessage(boxes_, language_, texts::kSceneryCfgMissing);
+      return Close(Outcome::Failed, texts::kCliFailed);
+    }
+    std::optional<IniDocument> document;
+    try {
+      document.emplace(IniDocument::Load(platform_.files, cfg, codePage));
+    } catch (const FileError& error) {
+      ShowMessage(boxes_, language_, texts::kLoadFailed, {codePage.ToUtf8(cfg), error.reason()});
+      return Close(Outcome::Failed, texts::kCliFailed);
+    }
+
+    const LibraryCheck check = CheckLibrary(*document, platform_.files, simulator, codePage);
+    for (const LibraryFinding& finding : check.findings) {
+      std::string what;
+      switch (finding.kind) {
+        case LibraryFinding::Kind::FolderMissing:
+          what = Format(texts::kCliCheckFolderMissing, language_, {codePage.ToUtf8(finding.detail)});
+          break;
+        case LibraryFinding::Kind::NoLocal: what = texts::kCliCheckNoLocal.In(language_); break;
+        case LibraryFinding::Kind::SameName: what = texts::kCliCheckSameName.In(language_); break;
+        case LibraryFinding::Kind::BadLayer:
+          what = Format(texts::kCliCheckBadLayer, language_, {codePage.ToUtf8(finding.detail)});
+          break;
+      }
+      system_.out.Line(Format(texts::kCliCheckLine, language_,
+                              {codePage.ToUtf8(finding.section), codePage.ToUtf8(finding.title),
+                               codePage.ToUtf8(finding.local), what}));
+    }
+    std::size_t found = check.findings.size();
+    // The simulator's reading of what follows a NUL is unknown, and it is not checked here.
+    if (document->truncatedAtNul()) {
+      system_.out.Line(Format(texts::kCliCheckTruncated, language_, {codePage.ToUtf8(cfg)}));
+      ++found;
+    }
+    const std::string areas = std::to_string(check.areas);
+    // Exit code 1 is /check's "something found".
+    if (found > 0) {
+      return Close(Outcome::NothingToDo, texts::kCliCheckFound,
+                   {areas, codePage.ToUtf8(cfg), std::to_string(found)});
+    }
+    return Close(Outcome::Done, texts::kCliCheckNothingFound, {areas, codePage.ToUtf8(cfg)});
+  }
+
   static bool Keep(KeepChoice choice, const std::function<bool()>& byDefault) {
     if (choice == KeepChoice::Keep) return true;
     if (choice == KeepChoice::Remove) return false;
@@ -496,6 +565,7 @@ std::string HelpText(const CommandLineTool& tool, Language language) {
   }
   std::string help = Format(texts::kCliHelpUsage, language, {tool.programName});
   help.append("\n").append(texts::kCliHelpSceneryCommands.In(language));
+  help.append("\n").append(texts::kCliHelpCheck.In(language));
   if (tool.facilityCommands) help.append("\n").append(texts::kCliHelpFacilityCommands.In(language));
   help.append("\n").append(texts::kCliHelpOptions.In(language));
   if (tool.profile.afcad2Row >= 0) help.append("\n").append(texts::kCliHelpAfcad2.In(language));

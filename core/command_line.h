@@ -59,7 +59,7 @@ inline int ExitCode(Outcome outcome) { return static_cast<int>(outcome); }
 
 // --- parsing
 
-enum class CommandKind { Register, Delete, Status, Help, RegisterFacility, RestoreFacility };
+enum class CommandKind { Register, Delete, Status, Help, RegisterFacility, RestoreFacility, Check };
 
 // How a keep question of /delete is answered.
 enum class KeepChoice { Default, Keep, Remove };

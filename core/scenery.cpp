@@ -13,11 +13,13 @@ namespace {
 
 constexpr std::string_view kSceneryCfg = "scenery.cfg";
 constexpr std::string_view kNewSceneryCfg = "NewScenery.CFG";
-// The longest name the store puts beside scenery.cfg: the backup scenery.HVS_BAK
-// and the save's temporary file scenery.HVS_TMP (scenery.cfg less its last four
-// characters, then eight), one longer than NewScenery.CFG.
+// The longest name the store puts beside scenery.cfg: the backup scenery.HVS_BAK,
+// the first copy scenery.HVS_ORG and the save's temporary file scenery.HVS_TMP
+// (scenery.cfg less its last four characters, then eight), one longer than
+// NewScenery.CFG.
 constexpr std::size_t kLongestNameBeside = kSceneryCfg.size() - 4 + std::string_view(".HVS_BAK").size();
 static_assert(kLongestNameBeside >= kNewSceneryCfg.size());
+static_assert(kLongestNameBeside >= kSceneryCfg.size() - 4 + std::string_view(".HVS_ORG").size());
 constexpr std::string_view kBglPattern = "\\*.bgl";
 constexpr std::string_view kSceneryFolder = "\\Scenery";
 

@@ -58,7 +58,23 @@ IniDocument LoadDocument(StoreContext& context, const std::string& path) {
   return document;
 }
 
+// Before the first change the tools ever make to a library, a copy of it as it was,
+// made once and never replaced. It is made here, at the save, and not in the backup
+// step: that step also runs before commands that then write nothing (every area
+// already listed, nothing to delete), and those make no copy.
+void KeepOriginal(StoreContext& context, const std::string& path) {
+  const std::string original = OriginalPath(path);
+  if (!FileExists(context.files, path) || FileExists(context.files, original)) return;
+  try {
+    context.files.Copy(path, original);
+  } catch (const FileError& error) {
+    throw WriteFailure(context, error, RefusedForWantOfRights(context.files, error), texts::kBackupFailed,
+                       original);
+  }
+}
+
 void SaveDocument(StoreContext& context, const IniDocument& document) {
+  KeepOriginal(context, document.path());
   try {
     document.Save(context.files);
   } catch (const FileError& error) {
@@ -66,15 +82,6 @@ void SaveDocument(StoreContext& context, const IniDocument& document) {
     throw WriteFailure(context, error, RefusedForWantOfRights(context.files, error), texts::kSaveFailed,
                        error.path());
   }
-}
-
-// "Area." in any ASCII case and three more bytes.
-bool IsAreaSection(std::string_view name) {
-  static constexpr std::string_view kPrefix = "AREA.";
-  if (name.size() != 8) return false;
-  for (std::size_t i = 0; i < kPrefix.size(); ++i)
-    if (FoldAscii(name[i]) != kPrefix[i]) return false;
-  return true;
 }
 
 // The decimal number that the three characters after "Area." begin with, if any.
@@ -96,6 +103,14 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+bool IsAreaSection(std::string_view name) {
+  static constexpr std::string_view kPrefix = "AREA.";
+  if (name.size() != 8) return false;
+  for (std::size_t i = 0; i < kPrefix.size(); ++i)
+    if (FoldAscii(name[i]) != kPrefix[i]) return false;
+  return true;
+}
 
 std::optional<std::int32_t> ParseLayer(std::string_view text) {
   std::size_t i = 0;
@@ -329,6 +344,10 @@ bool ConfirmAndBackup(StoreContext& context, const std::string& path) {
 
 std::string BackupPath(const std::string& path) {
   return path.substr(0, path.size() < 4 ? 0 : path.size() - 4) + ".HVS_BAK";
+}
+
+std::string OriginalPath(const std::string& path) {
+  return path.substr(0, path.size() < 4 ? 0 : path.size() - 4) + ".HVS_ORG";
 }
 
 }  // namespace km4

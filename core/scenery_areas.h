@@ -63,6 +63,14 @@ bool ConfirmAndBackup(StoreContext& context, const std::string& path);
 
 // The backup name of a path: its last four characters replaced by ".HVS_BAK".
 std::string BackupPath(const std::string& path);
+// The name of the copy that the first save of AppendAreas or RemoveAreas ever makes
+// of an existing file, before it writes: its last four characters replaced by
+// ".HVS_ORG". The copy is never replaced; when it cannot be made, the save does not
+// happen and the operation fails as a failed backup does.
+std::string OriginalPath(const std::string& path);
+
+// An area section's name: "Area." in any ASCII case and three more bytes.
+bool IsAreaSection(std::string_view name);
 
 // A "Layer" value converted strictly to a 32-bit integer: blanks in front, then
 // decimal digits with an optional sign or hex after "$", "x" or "0x"; nothing may

@@ -281,6 +281,17 @@ const Text kCliRefusedReadOnly{
 const Text kCliRefusedSecondCopy{"Refused: another copy of the tool is running.",
                                  "ツールが既に実行中のため、処理を中止しました。"};
 const Text kCliFailed{"Failed: the command was stopped.", "処理に失敗しました。"};
+const Text kCliCheckLine{"[%s] Title=%s, Local=%s: %s", "[%s] Title=%s、Local=%s：%s"};
+const Text kCliCheckFolderMissing{"the folder %s does not exist", "フォルダ %s が存在しません"};
+const Text kCliCheckNoLocal{"Local is missing or empty", "Local がないか、空です"};
+const Text kCliCheckSameName{"another area has the same section name", "同じセクション名のエリアがほかにもあります"};
+const Text kCliCheckBadLayer{"Layer \"%s\" is not a number", "Layer の値 \"%s\" が数値ではありません"};
+const Text kCliCheckTruncated{"%s holds a NUL byte: the lines after it were not checked.",
+                              "%s に NUL バイトがあります。それより後の行は確認していません。"};
+const Text kCliCheckNothingFound{"%s areas checked in %s: nothing found.",
+                                 "%s 個のエリアを確認しました（%s）。問題は見つかりませんでした。"};
+const Text kCliCheckFound{"%s areas checked in %s: %s found.",
+                          "%s 個のエリアを確認しました（%s）。問題が %s 件見つかりました。"};
 
 const Text kCliHelpUsage{
     "Usage: %s COMMAND [OPTIONS]\n"
@@ -312,6 +323,17 @@ const Text kCliHelpSceneryCommands{
     "                      Local がエリアのフォルダを指すエントリ（シミュレータのフォルダからの\n"
     "                      相対パスまたは絶対パス、大文字小文字は問わない）があれば登録済みです。\n"
     "  /?                  このヘルプを表示します。"};
+const Text kCliHelpCheck{
+    "  /check              Checks every area of scenery.cfg, not only the add-on's: lists\n"
+    "                      each whose Local names a folder that does not exist or is\n"
+    "                      missing, whose section name another area has too, or whose\n"
+    "                      Layer is not a number. Changes nothing. Exit code 0: nothing\n"
+    "                      found, 1: something found.",
+    "  /check              scenery.cfg のすべてのエリア（アドオン以外も含む）を確認し、\n"
+    "                      Local のフォルダが存在しない、Local がない、セクション名が\n"
+    "                      ほかのエリアと同じ、Layer が数値でない、のいずれかに当たる\n"
+    "                      エリアを表示します。何も変更しません。終了コード 0：問題なし、\n"
+    "                      1：問題あり。"};
 const Text kCliHelpFacilityCommands{
     "  /registerfacility AIRPORT...\n"
     "                      Registers the add-on's facility data of the airports.\n"
@@ -372,7 +394,7 @@ const Text kCliHelpExitCodes{
     "  5  /register: アドオンのフォルダにエリアが見つからない（scenery.cfg は変更しません）"};
 
 namespace {
-constexpr std::array<const Text*, 44> kCliAll{
+constexpr std::array<const Text*, 53> kCliAll{
     &kCliUsageHint, &kCliUnknownSwitch, &kCliNoCommand, &kCliTwoCommands, &kCliNotThisTool,
     &kCliDeleteOnly, &kCliBadValue, &kCliGivenTwice, &kCliUnexpected, &kCliUnknownArea,
     &kCliUnknownAirport, &kCliAirportTwice, &kCliNoAirport, &kCliAnswerYes, &kCliAnswerNo,
@@ -382,7 +404,9 @@ constexpr std::array<const Text*, 44> kCliAll{
     &kCliAllKept, &kCliSimulatorRunning, &kCliRefusedSimulatorRunning, &kCliRefusedFacMergeRunning,
     &kCliRefusedReadOnly, &kCliRefusedSecondCopy, &kCliFailed, &kCliHelpUsage,
     &kCliHelpSceneryCommands, &kCliHelpFacilityCommands, &kCliHelpOptions, &kCliHelpAfcad2,
-    &kCliHelpOrvane, &kCliHelpAreas, &kCliHelpExitCodes};
+    &kCliHelpOrvane, &kCliHelpAreas, &kCliHelpExitCodes, &kCliCheckLine, &kCliCheckFolderMissing,
+    &kCliCheckNoLocal, &kCliCheckSameName, &kCliCheckBadLayer, &kCliCheckTruncated, &kCliCheckNothingFound,
+    &kCliCheckFound, &kCliHelpCheck};
 }  // namespace
 const std::span<const Text* const> kCommandLineTexts{kCliAll};
 

@@ -129,9 +129,19 @@ extern const Text kCliRefusedFacMergeRunning;
 extern const Text kCliRefusedReadOnly;
 extern const Text kCliRefusedSecondCopy;
 extern const Text kCliFailed;
+// /check: one line per finding, then the closing line.
+extern const Text kCliCheckLine;          // %s: section, %s: Title, %s: Local, %s: the finding
+extern const Text kCliCheckFolderMissing; // %s: the folder looked for
+extern const Text kCliCheckNoLocal;
+extern const Text kCliCheckSameName;
+extern const Text kCliCheckBadLayer;      // %s: the Layer value
+extern const Text kCliCheckTruncated;     // %s: scenery.cfg
+extern const Text kCliCheckNothingFound;  // %s: the number of areas, %s: scenery.cfg
+extern const Text kCliCheckFound;         // %s: the number of areas, %s: scenery.cfg, %s: the number of findings
 // The help of /?, in pieces: each tool shows the ones it has.
 extern const Text kCliHelpUsage;          // %s: the program's name
 extern const Text kCliHelpSceneryCommands;
+extern const Text kCliHelpCheck;
 extern const Text kCliHelpFacilityCommands;
 extern const Text kCliHelpOptions;
 extern const Text kCliHelpAfcad2;

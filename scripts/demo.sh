@@ -102,7 +102,7 @@ show_sim_change() {
       <(tr -d '\r' < "$before") <(tr -d '\r' < "$cfg") || true
   fi
   local file
-  for file in scenery.HVS_BAK NewScenery.CFG; do
+  for file in scenery.HVS_BAK scenery.HVS_ORG NewScenery.CFG; do
     [[ -e $sim/$file ]] && echo "$file: $(wc -c < "$sim/$file") bytes beside scenery.cfg"
   done
   return 0

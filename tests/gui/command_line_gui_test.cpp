@@ -185,6 +185,57 @@ TEST_F(CommandLineGui, RegisterStatusAndDeleteRoundTrip) {
             "Nothing to do: no area of the add-on is listed. scenery.cfg was left as it was.\r\n");
 }
 
+// /check and scenery.HVS_ORG by each real tool, on its own simulator's library.
+class CommandLineGuiTools : public CommandLineGui, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool Fs2004() const { return GetParam(); }
+  std::string Exe() const { return Fs2004() ? fs.fs9() : fs.fs8(); }
+};
+
+TEST_P(CommandLineGuiTools, CheckNamesADanglingAreaAndTheFirstRegisterKeepsTheLibraryAsItWas) {
+  // The simulator's own library with its folders, and an area whose folder is gone.
+  const std::string gone = fs.addon() + "\\Old Airport";
+  const std::string base = Fs2004() ? kLibrary : kFs2002LibrarySaved;
+  const int areas = Fs2004() ? 1 : 3;
+  if (!Fs2004()) {
+    std::filesystem::create_directories(fs.sim() + "\\Scenery\\ASIA");
+    std::filesystem::create_directories(fs.sim() + "\\Addon Scenery");
+  }
+  const std::string section = "[Area.00" + std::to_string(areas + 1) + "]";
+  const std::string library = base + section + "\r\nTitle=Old Airport\r\nLocal=" + gone + "\r\nLayer=" +
+                              std::to_string(areas + 1) + "\r\nActive=TRUE\r\nRequired=FALSE\r\n\r\n";
+  WriteBytes(fs.cfg(), library);
+  const std::string finding = section + " Title=Old Airport, Local=" + gone + ": the folder " + gone +
+                              " does not exist\r\n";
+  const std::string original = fs.sim() + "\\scenery.HVS_ORG";
+
+  ExpectRun(RunWithArguments(Exe(), "/check"), 1,
+            finding + std::to_string(areas + 1) + " areas checked in " + fs.cfg() + ": 1 found.\r\n");
+  EXPECT_FILE(fs.cfg(), library);
+  EXPECT_FALSE(Exists(fs.backup()));
+  EXPECT_FALSE(Exists(original));
+
+  // The first change keeps the library as it was; a later one leaves that copy.
+  fs.Install("RJTT");
+  ExpectRun(RunWithArguments(Exe(), "/register"), 0, "Registering the scerery library was completed.\r\nDone.\r\n");
+  EXPECT_FILE(original, library);
+  EXPECT_FILE(fs.backup(), library);
+  const auto first = ReadBytes(fs.cfg());
+  ASSERT_TRUE(first.has_value());
+  ASSERT_NE(*first, library);
+  fs.Install("RJFF");
+  ExpectRun(RunWithArguments(Exe(), "/register"), 0, "Registering the scerery library was completed.\r\nDone.\r\n");
+  EXPECT_FILE(original, library);
+  EXPECT_FILE(fs.backup(), *first);
+
+  // The areas just listed lead from the simulator's folder up to the add-on's: only the old one is missing.
+  ExpectRun(RunWithArguments(Exe(), "/check"), 1,
+            finding + std::to_string(areas + 3) + " areas checked in " + fs.cfg() + ": 1 found.\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, CommandLineGuiTools, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Fs2004" : "Fs2002"); });
+
 TEST_F(CommandLineGui, FolderOptionWithSpacesInQuotesAndTheKeepAnswer) {
   DeleteKey(kFs2004Key);
   CreateKey(kPredecessorKey);  // the predecessor volume: AFCAD2 is kept by default

@@ -322,9 +322,12 @@ TEST_F(Installer, RegistersInBothLibrariesAndItsUninstallerLeavesOnlyTheBackups)
   EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Library);
   EXPECT_FILE(Machine::NewCfg(machine.fs2004()), kFs2004Library);
   EXPECT_FILE(Machine::Cfg(machine.fs2002()), kFs2002Library);
-  // The backups of the library before each change stay where they are.
+  // The backups of the library before each change stay where they are, and so
+  // does each library as it was before the tools first changed it.
   EXPECT_FILE(Machine::Backup(machine.fs2004()), kFs2004Registered);
   EXPECT_FILE(Machine::Backup(machine.fs2002()), kFs2002Registered);
+  EXPECT_FILE(machine.fs2004() + "\\scenery.HVS_ORG", kFs2004Library);
+  EXPECT_FILE(machine.fs2002() + "\\scenery.HVS_ORG", kFs2002Library);
   ExpectRemoved(machine, {});
 }
 

@@ -10,9 +10,11 @@
 #include "command_line.h"
 #include "facility_data.h"
 #include "fake_running_programs.h"
+#include "ini_document.h"
 #include "memory_file_system.h"
 #include "memory_registry.h"
 #include "recording_starter.h"
+#include "scenery_cfg_generator.h"
 #include "setup_command_line.h"
 #include "setup_fixture.h"
 #include "test_code_page.h"
@@ -161,14 +163,20 @@ class RecordingSink : public TextSink {
   }
 };
 
-// A file system that tells the test of each save as it happens.
+// A file system that tells the test of each save as it happens, and counts the
+// questions after a path.
 class WatchedFileSystem : public MemoryFileSystem {
  public:
   using MemoryFileSystem::MemoryFileSystem;
   std::function<void()> onReplace;
+  int attributeCalls = 0;
   void ReplaceAll(const std::string& path, std::string_view bytes) override {
     if (onReplace) onReplace();
     MemoryFileSystem::ReplaceAll(path, bytes);
+  }
+  std::optional<std::uint32_t> Attributes(const std::string& path) override {
+    ++attributeCalls;
+    return MemoryFileSystem::Attributes(path);
   }
 };
 
@@ -589,6 +597,11 @@ TEST(CommandLineRun, FailuresGiveThreeWithTheWindowsMessage) {
        "There are no \"scenery.cfg\".\nThe process will be stopped."},
       {"write error", [](CommandLineRun& run) { run.files.FailOn(Op::Replace, "The disk is full."); },
        {"/register"}, ""},
+      // The backup is the first copy, scenery.HVS_ORG the second.
+      {"first copy fails", [](CommandLineRun& run) { run.files.FailOn(Op::Copy, "The disk is full.", 1); },
+       {"/register"},
+       "The backup \"C:\\FS9\\scenery.HVS_ORG\" could not be made.\nThe disk is full.\nThe process will be "
+       "stopped."},
       {"no add-on key",
        [](CommandLineRun& run) {
          run.registry = testing::MemoryRegistry();
@@ -686,7 +699,7 @@ TEST(CommandLineRun, HelpNamesWhatEachToolHas) {
       EXPECT_EQ(help.find("/afcad2") != std::string::npos, fs2004) << help;
       EXPECT_EQ(help.find("/registerfacility") != std::string::npos, !fs2004) << help;
       EXPECT_NE(help.find(fs2004 ? "RJTT_GC4" : "RJTT_GC2"), std::string::npos) << help;
-      for (const char* line : {"/register", "/delete", "/status [AREA]", "/folder:PATH", "/overwritereadonly",
+      for (const char* line : {"/register", "/delete", "/status [AREA]", "/check", "/folder:PATH", "/overwritereadonly",
                                "/orvane:keep|remove", "  4  "})
         EXPECT_NE(help.find(line), std::string::npos) << line;
       EXPECT_EQ(help.find("使い方") != std::string::npos, language == Language::Japanese);
@@ -743,6 +756,217 @@ TEST(CommandLineRun, JapaneseBuildWritesJapaneseTexts) {
   EXPECT_EQ(run.Run({"/bogus"}), 4);
   EXPECT_EQ(run.out.lines, (std::vector<std::string>{"不明なスイッチです: /bogus",
                                                      "ヘルプを表示するには KM4_FS9 /? と入力して下さい。"}));
+}
+
+// --- /check: the whole library, read only
+
+// The folders of the default library's areas, as the simulator installs them.
+void DefaultFolders(CommandLineRun& run) {
+  for (const char* local : {"Scenery\\World", "Scenery\\BASE", "Scenery\\0000", "Scenery\\Props", "Addon Scenery"})
+    run.files.AddFolder(run.Sim() + "\\" + local);
+}
+
+// The default library with its folders, and more sections after it.
+void CheckedLibrary(CommandLineRun& run, std::vector<CfgSection> more) {
+  std::vector<CfgSection> sections = DefaultLibrary();
+  sections.insert(sections.end(), more.begin(), more.end());
+  run.files.AddFile(run.Cfg(), CfgBytes(sections));
+  DefaultFolders(run);
+}
+
+// The generated library of a heavy user, with the folder of every area.
+void HeavyLibrary(CommandLineRun& run) {
+  const std::string bytes = km4::bench::GenerateSceneryCfg(999);
+  run.files.AddFile(run.Cfg(), bytes);
+  const IniDocument document = IniDocument::Parse(bytes, run.codePage);
+  for (std::size_t i = 0; i < document.SectionCount(); ++i) {
+    const std::string local = document.ReadValueAt(i, "Local", "");
+    if (!local.empty()) run.files.AddFolder(run.Sim() + "\\" + local);
+  }
+}
+
+struct CheckCase {
+  const char* name;
+  std::function<void(CommandLineRun&)> arrange;
+  int areas;
+  std::vector<std::string> findings;  // the lines before the closing one
+  std::string cfg = "C:\\FS9\\scenery.cfg";
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+
+const CheckCase kCheckCases[] = {
+    {"SoundLibrary",
+     [](CommandLineRun& run) {
+       CheckedLibrary(run, {Area(6, "Mine", "Addon Scenery\\Mine\\", 6),
+                            Area(7, "Elsewhere", "d:\\scenery\\elsewhere", 7),
+                            Area(8, "Beside", "..\\Beside", 8), Area(9, "Hex layer", "Scenery\\World", 0),
+                            {"Area.010", {"Title=Hex layer", "Local=Scenery\\BASE", "Layer=$A"}}});
+       run.files.AddFolder("C:\\FS9\\Addon Scenery\\Mine");
+       run.files.AddFolder("D:\\Scenery\\Elsewhere");
+       run.files.AddFolder("C:\\Beside");
+     },
+     10, {}},
+    {"RelativeLocalGone",
+     [](CommandLineRun& run) { CheckedLibrary(run, {Area(6, "Gone", "Addon Scenery\\Gone", 6)}); }, 6,
+     {"[Area.006] Title=Gone, Local=Addon Scenery\\Gone: the folder C:\\FS9\\Addon Scenery\\Gone does not exist"}},
+    {"AbsoluteLocalGone",
+     [](CommandLineRun& run) { CheckedLibrary(run, {Area(6, "Old Airport", "D:\\Old\\Airport", 6)}); }, 6,
+     {"[Area.006] Title=Old Airport, Local=D:\\Old\\Airport: the folder D:\\Old\\Airport does not exist"}},
+    {"ClimbingLocalGone",
+     [](CommandLineRun& run) {
+       CheckedLibrary(run, {Area(6, "Vol.3", "..\\Kumonami3\\RJTT", 6)});
+       run.files.AddFolder("C:\\FS9\\Kumonami3\\RJTT");  // not where the Local leads
+     },
+     6, {"[Area.006] Title=Vol.3, Local=..\\Kumonami3\\RJTT: the folder C:\\Kumonami3\\RJTT does not exist"}},
+    {"LocalNamesAFile",
+     [](CommandLineRun& run) {
+       CheckedLibrary(run, {Area(6, "A file", "Addon Scenery\\a.bgl", 6)});
+       run.files.AddFile("C:\\FS9\\Addon Scenery\\a.bgl", "BGL");
+     },
+     6,
+     {"[Area.006] Title=A file, Local=Addon Scenery\\a.bgl: the folder C:\\FS9\\Addon Scenery\\a.bgl does not "
+      "exist"}},
+    {"NoLocal",
+     [](CommandLineRun& run) {
+       CheckedLibrary(run, {{"Area.006", {"Title=Nowhere", "Layer=6", "Active=TRUE", "Local"}}});
+     },
+     6, {"[Area.006] Title=Nowhere, Local=: Local is missing or empty"}},
+    {"EmptyLocal",
+     [](CommandLineRun& run) { CheckedLibrary(run, {{"Area.006", {"Title=Empty", "Local=", "Layer=6"}}}); }, 6,
+     {"[Area.006] Title=Empty, Local=: Local is missing or empty"}},
+    {"SectionNameTwice",
+     [](CommandLineRun& run) {
+       CheckedLibrary(run, {{"AREA.005", {"Title=Twin", "Local=Scenery\\World", "Layer=6"}}});
+     },
+     6,
+     {"[Area.005] Title=Addon Scenery, Local=Addon Scenery: another area has the same section name",
+      "[AREA.005] Title=Twin, Local=Scenery\\World: another area has the same section name"}},
+    {"LayerNotANumber",
+     [](CommandLineRun& run) {
+       CheckedLibrary(run, {{"Area.006", {"Title=Word", "Local=Scenery\\World", "Layer=six"}},
+                            {"Area.007", {"Title=None", "Local=Scenery\\World"}},
+                            {"Area.008", {"Title=Blank after", "Local=Scenery\\World", "Layer=8 "}}});
+     },
+     8,
+     {"[Area.006] Title=Word, Local=Scenery\\World: Layer \"six\" is not a number",
+      "[Area.007] Title=None, Local=Scenery\\World: Layer \"\" is not a number",
+      "[Area.008] Title=Blank after, Local=Scenery\\World: Layer \"8 \" is not a number"}},
+    {"EveryFindingOfOneAreaInOrder",
+     [](CommandLineRun& run) { CheckedLibrary(run, {{"Area.003", {"Title=Broken", "Layer=x"}}}); }, 6,
+     {"[Area.003] Title=0000 Base, Local=Scenery\\0000: another area has the same section name",
+      "[Area.003] Title=Broken, Local=: Local is missing or empty",
+      "[Area.003] Title=Broken, Local=: another area has the same section name",
+      "[Area.003] Title=Broken, Local=: Layer \"x\" is not a number"}},
+    {"OnlyAreaSectionsAreChecked",
+     [](CommandLineRun& run) {
+       CheckedLibrary(run, {{"Area.0006", {"Title=Four digits", "Local=Gone", "Layer=x"}},
+                            {"General", {"Title=Twice"}},
+                            {"Areas", {"Local="}}});
+     },
+     5, {}},
+    {"HeavyLibrary", HeavyLibrary, 999, {}},
+    {"HeavyLibraryWithOneFolderGone",
+     [](CommandLineRun& run) {
+       HeavyLibrary(run);
+       run.files.Remove("C:\\FS9\\Scenery\\0000");
+     },
+     999, {"[Area.002] Title=0000 Base, Local=Scenery\\0000: the folder C:\\FS9\\Scenery\\0000 does not exist"}},
+    {"NulByte",
+     [](CommandLineRun& run) {
+       DefaultFolders(run);
+       run.files.AddFile(run.Cfg(), "[Area.001]\r\nLocal=Scenery\\World\r\nLayer=1\r\n" + std::string(1, '\0') +
+                                        "[Area.002]\r\nLocal=Gone\r\n");
+     },
+     1, {"C:\\FS9\\scenery.cfg holds a NUL byte: the lines after it were not checked."}},
+    {"TheVirtualStoreCopy",
+     [](CommandLineRun& run) {
+       CheckedLibrary(run, {});
+       std::vector<CfgSection> sections = DefaultLibrary();
+       sections.push_back(Area(6, "Mine", "Addon Scenery\\Mine", 6));
+       run.files.AddFile("C:\\Users\\Player\\AppData\\Local\\VirtualStore\\FS9\\scenery.cfg", CfgBytes(sections));
+     },
+     6, {"[Area.006] Title=Mine, Local=Addon Scenery\\Mine: the folder C:\\FS9\\Addon Scenery\\Mine does not exist"},
+     "C:\\Users\\Player\\AppData\\Local\\VirtualStore\\FS9\\scenery.cfg"},
+};
+
+class Check : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(Check, ListsEachFindingAndTellsByItsExitCodeWhetherThereWasAny) {
+  const CheckCase& c = GetParam();
+  CommandLineRun run(kFs2004CommandLine);
+  c.arrange(run);
+  const std::vector<std::string> filesBefore = run.files.Files();
+  const std::string cfgBefore = *run.files.Content(c.cfg);
+  run.files.attributeCalls = 0;
+
+  EXPECT_EQ(run.Run({"/check"}), c.findings.empty() ? 0 : 1);
+  std::vector<std::string> expected = c.findings;
+  expected.push_back(std::to_string(c.areas) + " areas checked in " + c.cfg + ": " +
+                     (c.findings.empty() ? "nothing found." : std::to_string(c.findings.size()) + " found."));
+  EXPECT_EQ(run.out.lines, expected);
+  // Read only, and about one question after a path per area.
+  EXPECT_EQ(run.files.Files(), filesBefore);
+  EXPECT_EQ(run.files.Content(c.cfg), cfgBefore);
+  EXPECT_EQ(run.files.Calls(Op::Replace) + run.files.Calls(Op::Copy) + run.files.Calls(Op::SetAttributes), 0);
+  EXPECT_LE(run.files.attributeCalls, c.areas + 3);
+  EXPECT_EQ(run.singleInstance.checked, std::vector<std::string>{"KM4-FS2004"});
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, Check, ::testing::ValuesIn(kCheckCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineRun, CheckNeedsNoAddonAndStopsAsTheOtherCommandsDo) {
+  struct Case {
+    const char* name;
+    std::function<void(CommandLineRun&)> arrange;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"no add-on key", [](CommandLineRun& run) { run.registry = testing::MemoryRegistry(); },
+       {"/check", "/folder:C:\\FS9\\"}, 0, {"5 areas checked in C:\\FS9\\scenery.cfg: nothing found."}},
+      {"no scenery.cfg", [](CommandLineRun& run) { run.files.Remove(run.Cfg()); }, {"/check"}, 3,
+       {"There are no \"scenery.cfg\".\nThe process will be stopped.", "Failed: the command was stopped."}},
+      {"scenery.cfg cannot be read", [](CommandLineRun& run) { run.files.FailOn(Op::Read, "Access is denied."); },
+       {"/check"}, 3,
+       {"\"C:\\FS9\\scenery.cfg\" could not be read.\nAccess is denied.\nThe process will be stopped.",
+        "Failed: the command was stopped."}},
+      {"no simulator key",
+       [](CommandLineRun& run) {
+         run.registry = testing::MemoryRegistry();
+         run.registry.SetString(kAddonKey, "Path", "D:\\Addon\\");
+       },
+       {"/check"}, 3,
+       {"The simulator's folder is not known (its registry entry is missing). Give it with /folder:PATH.",
+        "Failed: the command was stopped."}},
+      {"an area given", [](CommandLineRun&) {}, {"/check", "RJTT"}, 4,
+       {"Unexpected argument: RJTT", "Type KM4_FS9 /? for help."}},
+      {"another copy running",
+       [](CommandLineRun& run) { run.singleInstance.names->insert("KM4-FS2004"); }, {"/check"}, 2,
+       {"It cannot run plural programs on same time.", "Refused: another copy of the tool is running."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandLineRun run(kFs2004CommandLine);
+    CheckedLibrary(run, {});
+    c.arrange(run);
+    EXPECT_EQ(run.Run(c.arguments), c.exitCode);
+    EXPECT_EQ(run.out.lines, c.lines);
+    EXPECT_EQ(run.files.Calls(Op::Replace) + run.files.Calls(Op::Copy) + run.files.Calls(Op::SetAttributes), 0);
+  }
+}
+
+TEST(CommandLineRun, CheckSpeaksTheToolsLanguageAndWorksInTheFs2002Tool) {
+  CommandLineRun run(kFs2002CommandLine, Language::Japanese);
+  CheckedLibrary(run, {Area(6, "Old", "E:\\Old", 6), {"Area.007", {"Title=Word", "Local=Scenery\\World", "Layer=w"}}});
+  EXPECT_EQ(run.Run({"/CHECK"}), 1);
+  EXPECT_EQ(run.out.lines, (std::vector<std::string>{
+                               "[Area.006] Title=Old、Local=E:\\Old：フォルダ E:\\Old が存在しません",
+                               "[Area.007] Title=Word、Local=Scenery\\World：Layer の値 \"w\" が数値ではありません",
+                               "7 個のエリアを確認しました（C:\\FS2002\\scenery.cfg）。問題が 2 件見つかりました。"}));
+  EXPECT_EQ(run.singleInstance.checked, std::vector<std::string>{"KM4-FS2002"});
 }
 
 // --- the facility data commands

@@ -460,7 +460,9 @@ TEST_F(AreasTest, FailedReplaceLeavesTheOldFileByteForByte) {
   EXPECT_FALSE(Append());
 
   EXPECT_EQ(Cfg(), before);
-  EXPECT_EQ(files.Files(), std::vector<std::string>{kCfg});  // nothing left beside it
+  // Nothing left beside it but the first copy, made before the save was tried.
+  EXPECT_EQ(files.Files(), (std::vector<std::string>{kCfg, "C:\\FS9\\scenery.HVS_ORG"}));
+  EXPECT_EQ(files.Content("C:\\FS9\\scenery.HVS_ORG"), before);
   EXPECT_EQ(files.Calls(Op::Replace), 1);                    // the second entry never ran
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -94,6 +95,73 @@ TEST_F(Fs2004Scenery, SecondRegisterChangesNothingButRefreshesTheBackup) {
   ASSERT_TRUE(unit.ScnAdd(folders));
   EXPECT_EQ(Cfg(), afterFirst);
   EXPECT_EQ(files.Content("C:\\Sim\\scenery.HVS_BAK"), afterFirst);
+}
+
+// scenery.HVS_ORG: the library as it was before the first change the tools ever
+// made to it. Rows 0 (AFCAD2) and 6 (RJTT) of the catalogue.
+TEST_F(Fs2004Scenery, TheFirstChangeEverKeepsTheLibraryAsItWasAndNothingReplacesIt) {
+  const std::string cfg = "C:\\Sim\\scenery.cfg";
+  const std::string kept = "C:\\Sim\\scenery.HVS_ORG";
+  const std::string disk = "There is not enough space on the disk.";
+  struct Case {
+    const char* name;
+    std::optional<std::string> keptBefore;  // a copy from an earlier change
+    std::vector<int> listed;
+    std::vector<int> installed;
+    bool registering;
+    std::vector<int> answers;
+    std::function<void(MemoryFileSystem&)> arrange;
+    bool done;
+    bool changed;                           // scenery.cfg rewritten
+    std::optional<std::string> keptAfter;   // empty string: the library as it was before the command
+    std::vector<ShownBox> shown;
+  };
+  const Case cases[] = {
+      {"the first change", std::nullopt, {}, {6}, true, {}, {}, true, true, "", {}},
+      {"the first change, a delete", std::nullopt, {6}, {}, false, {}, {}, true, true, "", {}},
+      {"a later change", "the library before the first change", {}, {6}, true, {}, {}, true, true,
+       "the library before the first change", {}},
+      {"a register with everything listed", std::nullopt, {6}, {6}, true, {}, {}, true, false, std::nullopt, {}},
+      {"a delete with nothing listed", std::nullopt, {}, {6}, false, {}, {}, true, false, std::nullopt, {}},
+      {"a delete that keeps the one listed area", std::nullopt, {0}, {0}, false, {kIdYes}, {}, true, false,
+       std::nullopt,
+       {{std::string(texts::kKeepAfcad2Question.text.english), "Question", kMbIconQuestion | kMbYesNo}}},
+      {"the copy cannot be made", std::nullopt, {}, {6}, true, {},
+       [&](MemoryFileSystem& f) { f.FailOn(Op::Copy, disk, 1); },  // the backup is the first copy
+       false, false, std::nullopt,
+       {{"The backup \"" + kept + "\" could not be made.\n" + disk + "\nThe process will be stopped.", "Error",
+         kMbIconError}}},
+      {"a folder in the way of the copy", std::nullopt, {6}, {}, false, {},
+       [&](MemoryFileSystem& f) { f.AddFolder(kept); }, false, false, std::nullopt,
+       {{"The backup \"" + kept + "\" could not be made.\nAccess is denied.\nThe process will be stopped.",
+         "Error", kMbIconError}}},
+      {"the copy refused for want of rights", std::nullopt, {}, {6}, true, {},
+       [&](MemoryFileSystem& f) { f.DenyWrites(kept); }, false, false, std::nullopt,
+       {{RightsMessage(Language::English, "C:\\Sim"), "Error", kMbIconError}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs(codePage_);
+    testing::ScriptedMessageBoxes answers;
+    answers.answers.assign(c.answers.begin(), c.answers.end());
+    testing::MemoryRegistry reg;
+    Platform p{fs, answers, reg, codePage_, Language::English, userFolders};
+    SceneryUnit tool(kFs2004Tool, p);
+    std::vector<CfgSection> sections = DefaultLibrary();
+    for (int row : c.listed)
+      sections.push_back(Area(static_cast<int>(sections.size()), Title(row), "D:\\Addon\\" + Folder(row),
+                              static_cast<int>(sections.size())));
+    const std::string before = CfgBytes(sections);
+    fs.AddFile(cfg, before);
+    if (c.keptBefore) fs.AddFile(kept, *c.keptBefore);
+    for (int row : c.installed) fs.AddFile("D:\\Addon\\" + Folder(row) + "\\Scenery\\a.bgl", "BGL");
+    if (c.arrange) c.arrange(fs);
+
+    EXPECT_EQ(c.registering ? tool.ScnAdd(folders) : tool.ScnDel(folders), c.done);
+    EXPECT_EQ(answers.shown, c.shown);
+    EXPECT_EQ(*fs.Content(cfg) != before, c.changed);
+    EXPECT_EQ(fs.Content(kept), c.keptAfter && c.keptAfter->empty() ? before : c.keptAfter);
+  }
 }
 
 TEST_F(Fs2004Scenery, NothingInstalledWarnsAndTouchesNoFile) {
@@ -401,10 +469,11 @@ TEST_F(Fs2004Scenery, TheCommandsWorkOnTheScenerycfgTheSimulatorReads) {
     const std::string registered = *fs.Content(worked);
     EXPECT_NE(registered.find("Local=D:\\Addon\\" + Folder(8) + "\r\n"), std::string::npos) << registered;
     EXPECT_EQ(tool.request().path, worked);
-    // Only the worked-on folder gains files: its backup and NewScenery.CFG.
+    // Only the worked-on folder gains files: its backup, its first copy and NewScenery.CFG.
     std::map<std::string, std::string> expected = before;
     expected[worked] = registered;
     expected[c.worked + "\\scenery.HVS_BAK"] = original;
+    expected[c.worked + "\\scenery.HVS_ORG"] = original;
     expected[c.worked + "\\NewScenery.CFG"] = registered;
     EXPECT_EQ(SimulatorFiles(fs), expected);
 
