@@ -5,7 +5,9 @@
 # The programs folder holds what the release folder holds: the three programs,
 # KM4_readme.txt, New\README.txt and Org\README.txt. The add-on data folder holds
 # the add-on's areas as "Addon Scenery/Halvora Soft/<area>/..."; without one, the
-# demo installation's areas are laid out and used.
+# demo installation's stand-in areas are laid out and used, and the installer says
+# it is a demo: its title ("Kumonami vol.4 (demo)") and its version information's
+# product name and description.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -21,7 +23,9 @@ command -v makensis >/dev/null || fail "makensis not found (scripts/install-deps
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+demo=()
 if [[ -z $data ]]; then
+  demo=(-DDEMO)
   data=$work/data
   # shellcheck source=scripts/demo-installation.sh
   source "$root/scripts/demo-installation.sh"
@@ -60,10 +64,10 @@ areas_nsh=$work/areas.nsh
     name=$(basename "$area")
     echo "  !insertmacro KM4_REMOVE_AREA \"$(nsis_text "$name")\""
     while IFS= read -r -d '' file; do
-      echo "    Delete \"\$INSTDIR\\$(windows_path "${file#./}")\""
+      echo "    !insertmacro KM4_REMOVE_FILE \"\$INSTDIR\\$(windows_path "${file#./}")\""
     done < <(cd "$data" && find "./$areas_root/$name" -type f -print0 | LC_ALL=C sort -z)
     while IFS= read -r -d '' folder; do
-      echo "    RMDir \"\$INSTDIR\\$(windows_path "${folder#./}")\""
+      echo "    !insertmacro KM4_REMOVE_FOLDER \"\$INSTDIR\\$(windows_path "${folder#./}")\""
     done < <(cd "$data" && find "./$areas_root/$name" -type d -print0 | LC_ALL=C sort -rz)
     echo '  !insertmacro KM4_REMOVE_AREA_END'
   done < <(find "$data/$areas_root" -mindepth 1 -maxdepth 1 -type d -print0 | LC_ALL=C sort -z)
@@ -80,6 +84,6 @@ rm -f "$output"
 makensis -V2 -NOCD \
   "-DTARGET=$target" "-DVERSION=$version" "-DVI_VERSION=$vi_version" \
   "-DPROGRAMS=$(cd "$programs" && pwd)" "-DAREAS_NSH=$areas_nsh" \
-  "-DOUTFILE=$output" "$root/installer/km4.nsi"
+  "-DOUTFILE=$output" "${demo[@]}" "$root/installer/km4.nsi"
 [[ -f $output ]] || fail "makensis wrote no $output"
 echo "installer: $output"

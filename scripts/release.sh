@@ -5,7 +5,10 @@
 #   build/release/Kumonami4-Setup-<version>/  and  build/release/Kumonami4-Setup-<version>.zip
 # and the installer of all that with the add-on's areas beside them,
 #   build/release/Kumonami4-Setup-<version>.exe
-# (the areas from the folder KM4_ADDON_DATA names, else the demo installation's).
+# with the areas from the folder KM4_ADDON_DATA names. Without it, the installer
+# carries the demo installation's stand-in areas and says so: it is
+#   build/release/Kumonami4-Setup-<version>-DEMO.exe
+# titled "Kumonami vol.4 (demo)".
 # The version is the project version in CMakeLists.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,14 +31,22 @@ name=Kumonami4-Setup-$version
 out=build/release
 folder=$out/$name
 zip_file=$out/$name.zip
-installer=$out/$name.exe
+if [[ -n ${KM4_ADDON_DATA:-} ]]; then
+  [[ -d $KM4_ADDON_DATA ]] || fail "KM4_ADDON_DATA is not a folder: $KM4_ADDON_DATA"
+  installer=$out/$name.exe
+else
+  installer=$out/$name-DEMO.exe
+  echo "release.sh: KM4_ADDON_DATA is not set: the installer carries the demo installation's stand-in areas" \
+    "and is named and titled as a demo" >&2
+fi
 
 # Notepad on every Windows from XP on shows both languages only from UTF-16 LE
 # with its byte order mark and CRLF line breaks; the sources stay UTF-8 with LF.
 to_notepad_text() { scripts/notepad-text.sh "$1" "$2" || fail "cannot convert $1"; }
 
 echo "== $folder"
-rm -rf "$folder" "$zip_file" "$installer"
+# Either installer of an earlier run: only the one made now may lie beside the folder.
+rm -rf "$folder" "$zip_file" "$out/$name.exe" "$out/$name-DEMO.exe"
 # A failed run leaves no half-made release behind.
 finished=0
 trap '((finished)) || rm -rf "$folder" "$zip_file" "$installer"' EXIT
@@ -52,7 +63,7 @@ to_notepad_text release/Org/README.txt "$folder/Org/README.txt"
 (cd "$out" && zip -q -r -X "$name.zip" "$name")
 
 # The installer of the same programs and texts, with the add-on's areas from
-# KM4_ADDON_DATA (the demo installation's when it is not set).
+# KM4_ADDON_DATA (without it, make-installer.sh makes the demo).
 installer/make-installer.sh x86-unicode "$folder" "$version" "$installer" ${KM4_ADDON_DATA:+"$KM4_ADDON_DATA"}
 
 finished=1

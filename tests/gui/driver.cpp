@@ -189,38 +189,71 @@ HANDLE ProgramsJob() {
 
 }  // namespace
 
+namespace {
+
+// Runs create (one CreateProcess of a suspended program) until Wine has set the
+// process up, puts the process into the job and lets it run. Throws when it
+// cannot be started.
+void StartInJob(const std::function<BOOL(PROCESS_INFORMATION&)>& create, const std::string& name,
+                PROCESS_INFORMATION& info) {
+  DWORD error = 0;
+  for (int attempt = 1; attempt <= kStartTries; ++attempt) {
+    // Suspended until it is in the job, so that not even its first moment escapes it.
+    if (create(info)) {
+      if (HANDLE job = ProgramsJob()) AssignProcessToJobObject(job, info.hProcess);
+      ResumeThread(info.hThread);
+      return;
+    }
+    error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR) break;
+    std::fprintf(stderr, "driver: Wine could not create the process of %s (error %lu), try %d of %d\n",
+                 name.c_str(), static_cast<unsigned long>(error), attempt, kStartTries);
+    std::this_thread::sleep_for(Millis{500} * attempt);
+  }
+  throw std::runtime_error("cannot start " + name + ", error " + std::to_string(error));
+}
+
+}  // namespace
+
 Program::Program(const std::string& exe, const std::string& arguments,
                  const std::string& workingFolder, HANDLE standardOutput) {
   // Started from its own folder, as a double click in Explorer would.
   const size_t slash = exe.find_last_of('\\');
   std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash);
   if (!workingFolder.empty()) folder = workingFolder;
-  DWORD error = 0;
-  for (int attempt = 1; attempt <= kStartTries; ++attempt) {
-    std::string commandLine = "\"" + exe + "\"";
-    if (!arguments.empty()) commandLine += " " + arguments;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    if (standardOutput) {
-      startup.dwFlags = STARTF_USESTDHANDLES;
-      startup.hStdOutput = standardOutput;
-      startup.hStdError = standardOutput;
-    }
-    // Suspended until it is in the job, so that not even its first moment escapes it.
-    if (CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, standardOutput != nullptr,
-                       CREATE_SUSPENDED,
-                       nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info_)) {
-      if (HANDLE job = ProgramsJob()) AssignProcessToJobObject(job, info_.hProcess);
-      ResumeThread(info_.hThread);
-      return;
-    }
-    error = GetLastError();
-    if (error != ERROR_INTERNAL_ERROR) break;
-    std::fprintf(stderr, "driver: Wine could not create the process of %s (error %lu), try %d of %d\n",
-                 exe.c_str(), static_cast<unsigned long>(error), attempt, kStartTries);
-    std::this_thread::sleep_for(Millis{500} * attempt);
-  }
-  throw std::runtime_error("cannot start " + exe + ", error " + std::to_string(error));
+  StartInJob(
+      [&](PROCESS_INFORMATION& info) {
+        std::string commandLine = "\"" + exe + "\"";
+        if (!arguments.empty()) commandLine += " " + arguments;
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        if (standardOutput) {
+          startup.dwFlags = STARTF_USESTDHANDLES;
+          startup.hStdOutput = standardOutput;
+          startup.hStdError = standardOutput;
+        }
+        return CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, standardOutput != nullptr,
+                              CREATE_SUSPENDED, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
+                              &info);
+      },
+      exe, info_);
+}
+
+Program::Program(const std::wstring& exe, const std::wstring& arguments) {
+  const size_t slash = exe.find_last_of(L'\\');
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash);
+  std::string name(exe.size(), '?');
+  std::transform(exe.begin(), exe.end(), name.begin(), [](wchar_t c) { return c < 0x80 ? char(c) : '?'; });
+  StartInJob(
+      [&](PROCESS_INFORMATION& info) {
+        std::wstring commandLine = L"\"" + exe + L"\"";
+        if (!arguments.empty()) commandLine += L" " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        return CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                              folder.empty() ? nullptr : folder.c_str(), &startup, &info);
+      },
+      name, info_);
 }
 
 Program::~Program() {

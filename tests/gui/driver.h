@@ -48,6 +48,8 @@ class Program {
   // when it cannot be started.
   explicit Program(const std::string& exe, const std::string& arguments = "",
                    const std::string& workingFolder = "", HANDLE standardOutput = nullptr);
+  // The same in UTF-16, for a command line the ANSI code page cannot hold.
+  Program(const std::wstring& exe, const std::wstring& arguments);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

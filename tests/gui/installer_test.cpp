@@ -2,13 +2,18 @@
 // would run it, on FS2004 and FS2002 installations made for each test: what it
 // installs and records, the libraries as the tools leave them, and its
 // uninstaller, which gives the libraries back and removes what was installed
-// except the folders of areas a library still lists.
+// except the folders of areas a library still lists. A table of machine states
+// as users leave them (a library gone, a tool missing, a file held open, a second
+// folder, a running simulator ...) checks what each install or uninstall ends
+// with; a few tests drive the windows, for what silent mode answers by itself.
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +31,16 @@ const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Unin
 // refused or failed.
 constexpr DWORD kFilesNotWritten = 2;
 constexpr DWORD kToolNotDone = 3;
+// The installer refusing a folder: the add-on is installed elsewhere; the name
+// does not fit the ANSI code page.
+constexpr DWORD kOtherFolderRecorded = 4;
+constexpr DWORD kFolderOutsideCodePage = 5;
+// The uninstaller finished but kept area folders a library could not be asked
+// about; it could not remove everything and keeps itself and its entries.
+constexpr DWORD kAreasKeptUnasked = 6;
+constexpr DWORD kNotAllRemoved = 7;
+// NSIS's exit code when the user cancels.
+constexpr DWORD kCancelled = 1;
 // An install or uninstall starts each tool a few times; under Wine on a busy
 // machine a start can take seconds.
 constexpr Millis kRunLimit{300000};
@@ -84,6 +99,14 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
   return names;
 }
 
+// The area folders of areas, under the two folders above them.
+std::vector<std::string> AreasTree(const std::vector<std::string>& areas) {
+  std::vector<std::string> tree = {"Addon Scenery", "Addon Scenery\\Halvora Soft"};
+  for (const std::string& area : areas)
+    for (std::string& entry : AreaTree(area)) tree.push_back(entry);
+  return tree;
+}
+
 std::vector<std::string> InstalledTree() {
   std::vector<std::string> tree = {
       "Addon Scenery", "Addon Scenery\\Halvora Soft", "KM4_FS8_update.exe", "KM4_FS9.exe",
@@ -95,7 +118,7 @@ std::vector<std::string> InstalledTree() {
 }
 
 // Every file and folder under folder, relative to it; empty when it is gone.
-std::vector<std::string> Tree(const std::string& folder) {
+std::vector<std::string> Tree(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
@@ -118,6 +141,8 @@ const BuiltFile kBuiltFiles[] = {
     {"Org\\README.txt", KM4_INSTALLER_STAGE "/Org/README.txt"},
 };
 
+std::wstring Widened(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
 std::string StartMenuFolder() {
   char programs[MAX_PATH] = {};
   SHGetFolderPathA(nullptr, CSIDL_COMMON_PROGRAMS, nullptr, 0, programs);
@@ -139,21 +164,67 @@ class Machine {
     SetString(kFs2002Key, "EXE Path", fs2002());
   }
   ~Machine() {
+    Release();
+    if (simulator_) {
+      DeleteFileA(SimulatorHold().c_str());
+      simulator_.reset();
+    }
     for (const std::string& sim : {fs2004(), fs2002()})
       SetFileAttributesA(Cfg(sim).c_str(), FILE_ATTRIBUTE_NORMAL);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
+    std::filesystem::remove_all(std::filesystem::path(outsideCodePage()), ignored);
   }
 
   std::string fs2004() const { return root_ + "\\Flight Simulator 9"; }
   std::string fs2002() const { return root_ + "\\FS2002"; }
   std::string folder() const { return root_ + "\\Kumonami4"; }
+  // A second install folder, as installers before this one let a user make.
+  std::string second() const { return root_ + "\\Kumonami4-B"; }
+  // A folder whose name has a Thai letter, which no code page of the tests' systems holds.
+  std::wstring outsideCodePage() const { return Widened(root_) + L"\\Kumonami4-\u0E01"; }
+
+  // A file held open for reading, as the simulator holds an area's scenery file:
+  // it cannot be deleted until Release.
+  void Hold(const std::string& path) {
+    Release();
+    held_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held_, INVALID_HANDLE_VALUE) << path;
+  }
+  void Release() {
+    if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
+    held_ = INVALID_HANDLE_VALUE;
+  }
+
+  // FS2004 running from its folder: the stand-in program as fs9.exe there, kept
+  // running by its hold file.
+  void StartSimulator() {
+    std::filesystem::copy_file(DosPath(KM4_FACMERGE_EXE), fs2004() + "\\fs9.exe",
+                               std::filesystem::copy_options::overwrite_existing);
+    WriteBytes(SimulatorHold(), "");
+    const std::string record = fs2004() + "\\FacMerge.record.txt";
+    DeleteFileA(record.c_str());
+    simulator_ = std::make_unique<Program>(fs2004() + "\\fs9.exe");
+    ASSERT_TRUE(WaitUntil([&] { return Exists(record); })) << "the simulator stand-in never started";
+  }
+  void StopSimulator() {
+    ASSERT_TRUE(simulator_);
+    // It holds for a limited time: a refusal is the simulator's only while it runs.
+    EXPECT_TRUE(simulator_->Running()) << "the simulator stand-in ended before the step was over";
+    DeleteFileA(SimulatorHold().c_str());
+    EXPECT_TRUE(simulator_->WaitForExit().has_value());
+    simulator_.reset();
+  }
   static std::string Cfg(const std::string& sim) { return sim + "\\scenery.cfg"; }
   static std::string Backup(const std::string& sim) { return sim + "\\scenery.HVS_BAK"; }
   static std::string NewCfg(const std::string& sim) { return sim + "\\NewScenery.CFG"; }
 
  private:
+  std::string SimulatorHold() const { return fs2004() + "\\FacMerge.hold"; }
+
   std::string root_;
+  HANDLE held_ = INVALID_HANDLE_VALUE;
+  std::unique_ptr<Program> simulator_;
 };
 
 class Installer : public ProgramsTest {
@@ -389,6 +460,492 @@ INSTANTIATE_TEST_SUITE_P(Simulators, ReadOnlyLibrary,
                          [](const testing::TestParamInfo<ReadOnlyCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// --- machine states: each row sets up a machine as users leave them, runs the
+// installer or the uninstaller, and checks what it ends with
+
+enum class Action {
+  Install,                 // /D= the install folder
+  InstallWithoutFolder,    // no /D=: the folder the installer picks
+  InstallSecond,           // /D= a second folder
+  InstallOutsideCodePage,  // /D= a folder whose name the code page cannot hold
+  Uninstall,               // the install folder's uninstaller
+  UninstallSecond,         // the second folder's uninstaller
+  UninstallOutsideCodePage,
+};
+
+struct Library {
+  std::optional<std::string> cfg;     // nullopt: no scenery.cfg
+  std::optional<std::string> backup;  // nullopt: no scenery.HVS_BAK
+};
+
+// What a step ends with.
+struct End {
+  Library fs2004;
+  Library fs2002;
+  std::vector<std::string> tree;  // the install folder's content
+  // The add-on's key, the uninstall entry and the Start-menu entry, naming the
+  // install folder; else none of them.
+  bool recorded;
+};
+
+struct Step {
+  std::function<void(Machine&)> arrange;  // before the action
+  Action action;
+  DWORD code;
+  std::function<End(const Machine&)> end;
+  std::function<void(const Machine&)> alsoCheck = nullptr;
+};
+
+struct StateRow {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+void PrintTo(const StateRow& row, std::ostream* os) { *os << row.name; }
+
+void Nothing(Machine&) {}
+
+// Each library as the user had it (no tool ran), with the areas registered, and
+// with them deleted again.
+const Library kFs2004Untouched{kFs2004Library, std::nullopt};
+const Library kFs2002Untouched{kFs2002Library, std::nullopt};
+const Library kFs2004WithAreas{kFs2004Registered, kFs2004Library};
+const Library kFs2002WithAreas{kFs2002Registered, kFs2002Library};
+const Library kFs2004Cleaned{kFs2004Library, kFs2004Registered};
+const Library kFs2002Cleaned{kFs2002Library, kFs2002Registered};
+const Library kNoLibrary{std::nullopt, std::nullopt};
+
+End Installed(const Machine&) { return {kFs2004WithAreas, kFs2002WithAreas, InstalledTree(), true}; }
+End Removed(const Machine&) { return {kFs2004Cleaned, kFs2002Cleaned, {"Uninstall.exe"}, false}; }
+End Untouched(const Machine&) { return {kFs2004Untouched, kFs2002Untouched, {}, false}; }
+
+// A text value the ANSI code page may not hold (HKLM, 32-bit view).
+void SetWideString(const char* key, const wchar_t* name, const std::wstring& text) {
+  HKEY handle = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &handle,
+                            nullptr),
+            ERROR_SUCCESS)
+      << key;
+  EXPECT_EQ(RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  RegCloseKey(handle);
+}
+
+// The short name (ANSI) of the folder outside the code page: the one way a library
+// can list an area in it.
+std::string ShortOutsideCodePage(const Machine& machine) {
+  wchar_t shortName[MAX_PATH] = {};
+  EXPECT_GT(GetShortPathNameW(machine.outsideCodePage().c_str(), shortName, MAX_PATH), 0u);
+  char ansi[MAX_PATH] = {};
+  BOOL replaced = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, shortName, -1, ansi, MAX_PATH, nullptr, &replaced);
+  EXPECT_FALSE(replaced) << "no short name the code page holds";
+  return ansi;
+}
+std::string ListedByShortName(const Machine& machine) {
+  return "[Area.005]\r\nTitle=Haneda (short name)\r\nLocal=" + ShortOutsideCodePage(machine) +
+         "\\Addon Scenery\\Halvora Soft\\RJTT\r\nLayer=5\r\nActive=TRUE\r\nRequired=FALSE\r\n\r\n";
+}
+
+void SetReadOnly(const std::string& file, bool readOnly) {
+  ASSERT_TRUE(SetFileAttributesA(file.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL)) << file;
+}
+
+std::string DefaultFolder() {
+  char programs[MAX_PATH] = {};
+  SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, 0, programs);
+  return std::string(programs) + "\\Halvora Soft\\Kumonami4";
+}
+
+// An area the user added with the simulator's own dialog, which writes the folder's absolute path.
+std::string AddedByHand(const Machine& machine, int layer) {
+  return "[Area.014]\r\nTitle=Haneda (added by hand)\r\nLocal=" + machine.folder() +
+         "\\Addon Scenery\\Halvora Soft\\RJTT\r\nLayer=" + std::to_string(layer) +
+         "\r\nActive=TRUE\r\nRequired=FALSE\r\n\r\n";
+}
+
+const StateRow kStates[] = {
+    {"SimulatorKeyWithoutLibrary",
+     {{Nothing, Action::Install, 0, Installed},
+      // The simulator uninstalled or moved: its key stays, its folder is gone.
+      {[](Machine& m) { std::filesystem::remove_all(m.fs2004()); }, Action::Uninstall, 0,
+       [](const Machine&) {
+         return End{kNoLibrary, kFs2002Cleaned, {"Uninstall.exe"}, false};
+       }}}},
+    {"ExePathEmpty",
+     {{[](Machine&) { SetString(kFs2004Key, "EXE Path", ""); }, Action::Install, 0,
+       [](const Machine&) {
+         return End{kFs2004Untouched, kFs2002WithAreas, InstalledTree(), true};
+       }},
+      {Nothing, Action::Uninstall, 0,
+       [](const Machine&) {
+         return End{kFs2004Untouched, kFs2002Cleaned, {"Uninstall.exe"}, false};
+       }}}},
+    {"ToolMissing",
+     {{Nothing, Action::Install, 0, Installed},
+      // FS2004's library cannot be asked: every area it lists keeps its folder.
+      {[](Machine& m) { std::filesystem::remove(m.folder() + "\\KM4_FS9.exe"); }, Action::Uninstall,
+       kAreasKeptUnasked,
+       [](const Machine&) {
+         std::vector<std::string> tree = AreasTree({"AFCAD2", "Km4_Vehicles", "OrvaneShoto", "RJCH", "RJFF", "RJTF",
+                                                    "RJTO", "RJTT", "RJTT_GC4"});
+         tree.push_back("Uninstall.exe");
+         return End{kFs2004WithAreas, kFs2002Cleaned, tree, false};
+       }}}},
+    // Something in the tool's place that ends without a word (exit code 0): not an
+    // answer, so FS2004's library counts as not asked.
+    {"ToolAnswersNothing",
+     {{Nothing, Action::Install, 0, Installed},
+      {[](Machine& m) {
+         std::filesystem::copy_file(DosPath(KM4_FACMERGE_EXE), m.folder() + "\\KM4_FS9.exe",
+                                    std::filesystem::copy_options::overwrite_existing);
+         // Where the stand-in notes its starts, out of the install folder.
+         SetEnvironmentVariableA("KM4_FACMERGE_RECORD", (m.fs2004() + "\\FacMerge.record.txt").c_str());
+       },
+       Action::Uninstall, kAreasKeptUnasked,
+       [](const Machine&) {
+         std::vector<std::string> tree = AreasTree({"AFCAD2", "Km4_Vehicles", "OrvaneShoto", "RJCH", "RJFF", "RJTF",
+                                                    "RJTO", "RJTT", "RJTT_GC4"});
+         tree.push_back("Uninstall.exe");
+         return End{kFs2004WithAreas, kFs2002Cleaned, tree, false};
+       },
+       [](const Machine& m) {
+         SetEnvironmentVariableA("KM4_FACMERGE_RECORD", nullptr);
+         EXPECT_TRUE(Exists(m.fs2004() + "\\FacMerge.record.txt")) << "the tool's stand-in never ran";
+       }}}},
+    {"HalfInstalled",
+     {// A folder where the FS2004 tool should go; its name stands in the tree as the tool's.
+      {[](Machine& m) { std::filesystem::create_directories(m.folder() + "\\KM4_FS9.exe"); }, Action::Install,
+       kFilesNotWritten, [](const Machine&) { return End{kFs2004Untouched, kFs2002Untouched, InstalledTree(), true}; }},
+      // No reinstall first. The FS2004 tool cannot run, but its library names no area.
+      {Nothing, Action::Uninstall, 0,
+       [](const Machine&) {
+         return End{kFs2004Untouched, kFs2002Untouched, {"KM4_FS9.exe", "Uninstall.exe"}, false};
+       }}}},
+    {"TwoFolders",
+     {{[](Machine&) { std::filesystem::remove_all(DefaultFolder()); }, Action::Install, 0, Installed},
+      {Nothing, Action::InstallSecond, kOtherFolderRecorded, Installed,
+       [](const Machine& m) { EXPECT_FALSE(Exists(m.second())) << "written before the refusal"; }},
+      // A reinstall without a folder goes where the add-on is.
+      {Nothing, Action::InstallWithoutFolder, 0, Installed,
+       [](const Machine&) { EXPECT_FALSE(Exists(DefaultFolder())) << DefaultFolder(); }},
+      // A second folder as earlier installers made it: its uninstaller runs no tool,
+      // keeps the areas the libraries name and leaves the recorded installation alone.
+      {[](Machine& m) { std::filesystem::copy(m.folder(), m.second(), std::filesystem::copy_options::recursive); },
+       Action::UninstallSecond, kAreasKeptUnasked, Installed,
+       [](const Machine& m) {
+         std::vector<std::string> tree = AreasTree(kInstalledAreas);
+         tree.push_back("Uninstall.exe");
+         EXPECT_EQ(Tree(m.second()), Sorted(tree));
+       }},
+      {Nothing, Action::Uninstall, 0, Removed}}},
+    {"HeldFile",
+     {{Nothing, Action::Install, 0, Installed},
+      {[](Machine& m) { m.Hold(m.folder() + "\\Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\RJTT.bgl"); },
+       Action::Uninstall, kNotAllRemoved,
+       [](const Machine&) {
+         return End{kFs2004Cleaned, kFs2002Cleaned,
+                    {"Addon Scenery", "Addon Scenery\\Halvora Soft", "Addon Scenery\\Halvora Soft\\RJTT",
+                     "Addon Scenery\\Halvora Soft\\RJTT\\Scenery", "Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\RJTT.bgl",
+                     "Uninstall.exe"},
+                    true};
+       }},
+      // Once the file is free, the uninstaller run again finishes.
+      {[](Machine& m) { m.Release(); }, Action::Uninstall, 0, Removed}}},
+    {"ReadOnlyLibrary",
+     {{[](Machine& m) { SetReadOnly(Machine::Cfg(m.fs2004()), true); }, Action::Install, kToolNotDone,
+       [](const Machine&) {
+         return End{kFs2004Untouched, kFs2002WithAreas, InstalledTree(), true};
+       }},
+      {[](Machine& m) { SetReadOnly(Machine::Cfg(m.fs2004()), false); }, Action::Uninstall, 0,
+       [](const Machine&) {
+         return End{kFs2004Untouched, kFs2002Cleaned, {"Uninstall.exe"}, false};
+       }}}},
+    {"SimulatorRunning",
+     {{[](Machine& m) { m.StartSimulator(); }, Action::Install, kToolNotDone,
+       [](const Machine&) {
+         return End{kFs2004Untouched, kFs2002WithAreas, InstalledTree(), true};
+       }},
+      {[](Machine& m) { m.StopSimulator(); }, Action::Install, 0, Installed},
+      {[](Machine& m) { m.StartSimulator(); }, Action::Uninstall, kToolNotDone, Installed},
+      {[](Machine& m) { m.StopSimulator(); }, Action::Uninstall, 0, Removed}}},
+    {"FolderOutsideCodePage",
+     {{Nothing, Action::InstallOutsideCodePage, kFolderOutsideCodePage, Untouched,
+       [](const Machine& m) {
+         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(m.outsideCodePage()))) << "written before the refusal";
+       }},
+      // An installation there as earlier installers let it be made, which FS2004's
+      // library lists by its short name. The tools cannot name its folder: none is
+      // asked, and the area the library may list keeps its folder.
+      {Nothing, Action::Install, 0, Installed},
+      {[](Machine& m) {
+         std::filesystem::rename(m.folder(), std::filesystem::path(m.outsideCodePage()));
+         SetWideString(kAddonKey, L"Path", m.outsideCodePage());
+         SetWideString(kUninstallKey, L"InstallLocation", m.outsideCodePage());
+         WriteBytes(Machine::Cfg(m.fs2004()), kFs2004Library + ListedByShortName(m));
+         WriteBytes(Machine::Cfg(m.fs2002()), kFs2002Library);
+       },
+       Action::UninstallOutsideCodePage, kAreasKeptUnasked,
+       [](const Machine& m) {
+         return End{{kFs2004Library + ListedByShortName(m), kFs2004Library}, {kFs2002Library, kFs2002Library}, {}, false};
+       },
+       [](const Machine& m) {
+         std::vector<std::string> tree = AreasTree({"RJTT"});
+         tree.push_back("Uninstall.exe");
+         EXPECT_EQ(Tree(std::filesystem::path(m.outsideCodePage())), Sorted(tree));
+       }}}},
+    {"AddonKeyDeleted",
+     {{Nothing, Action::Install, 0, Installed},
+      // The key deleted by hand: the tools cannot find the add-on, so none is asked;
+      // the uninstall entry naming this folder is still this uninstaller's.
+      {[](Machine&) { DeleteKey(kAddonKey); }, Action::Uninstall, kAreasKeptUnasked,
+       [](const Machine&) {
+         std::vector<std::string> tree = AreasTree(kInstalledAreas);
+         tree.push_back("Uninstall.exe");
+         return End{kFs2004WithAreas, kFs2002WithAreas, tree, false};
+       }}}},
+    {"AreaListedByAbsolutePath",
+     {{Nothing, Action::Install, 0, Installed},
+      {[](Machine& m) { WriteBytes(Machine::Cfg(m.fs2004()), kFs2004Registered + AddedByHand(m, 14)); },
+       Action::Uninstall, 0,
+       [](const Machine& m) {
+         // The delete takes out only what the tool wrote, and closes the layers' gap.
+         std::vector<std::string> tree = AreasTree({"RJTT"});
+         tree.push_back("Uninstall.exe");
+         return End{{kFs2004Library + AddedByHand(m, 5), kFs2004Registered + AddedByHand(m, 14)},
+                    kFs2002Cleaned, tree, false};
+       }}}},
+};
+
+class MachineState : public Installer, public testing::WithParamInterface<StateRow> {
+ protected:
+  static std::optional<DWORD> Act(const Machine& machine, Action action) {
+    switch (action) {
+      case Action::Install: return Install(machine);
+      case Action::InstallWithoutFolder: return Run(DosPath(KM4_INSTALLER_EXE), "/S");
+      case Action::InstallSecond: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=" + machine.second());
+      case Action::InstallOutsideCodePage: {
+        Program program(Widened(DosPath(KM4_INSTALLER_EXE)), L"/S /D=" + machine.outsideCodePage());
+        return program.WaitForExit(kRunLimit);
+      }
+      case Action::Uninstall: return Uninstall(machine);
+      case Action::UninstallSecond: return Run(machine.second() + "\\Uninstall.exe", "/S _?=" + machine.second());
+      case Action::UninstallOutsideCodePage: {
+        Program program(machine.outsideCodePage() + L"\\Uninstall.exe", L"/S _?=" + machine.outsideCodePage());
+        return program.WaitForExit(kRunLimit);
+      }
+    }
+    return std::nullopt;
+  }
+
+  static void ExpectLibrary(const std::string& sim, const Library& library) {
+    if (library.cfg)
+      EXPECT_FILE(Machine::Cfg(sim), *library.cfg);
+    else
+      EXPECT_FALSE(Exists(Machine::Cfg(sim))) << Machine::Cfg(sim);
+    if (library.backup)
+      EXPECT_FILE(Machine::Backup(sim), *library.backup);
+    else
+      EXPECT_FALSE(Exists(Machine::Backup(sim))) << Machine::Backup(sim);
+  }
+
+  static void ExpectEnd(const Machine& machine, const End& end) {
+    ExpectLibrary(machine.fs2004(), end.fs2004);
+    ExpectLibrary(machine.fs2002(), end.fs2002);
+    EXPECT_EQ(Tree(machine.folder()), Sorted(end.tree));
+    if (end.recorded) {
+      EXPECT_EQ(GetString(kAddonKey, "Path"), machine.folder());
+      EXPECT_EQ(GetString(kUninstallKey, "InstallLocation"), machine.folder());
+      EXPECT_TRUE(Exists(Shortcut())) << Shortcut();
+    } else {
+      EXPECT_FALSE(KeyExists(kAddonKey));
+      EXPECT_FALSE(KeyExists(kUninstallKey));
+      EXPECT_FALSE(Exists(StartMenuFolder())) << StartMenuFolder();
+    }
+  }
+};
+
+TEST_P(MachineState, EndsAsItShould) {
+  Machine machine;
+  const std::vector<Step>& steps = GetParam().steps;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    const Step& step = steps[i];
+    ASSERT_NO_FATAL_FAILURE(step.arrange(machine));
+    const auto code = Act(machine, step.action);
+    ASSERT_TRUE(code.has_value()) << "did not end";
+    EXPECT_EQ(*code, step.code);
+    ExpectEnd(machine, step.end(machine));
+    if (step.alsoCheck) step.alsoCheck(machine);
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MachineState, testing::ValuesIn(kStates),
+                         [](const testing::TestParamInfo<StateRow>& info) { return std::string(info.param.name); });
+
+// --- the windows: what silent mode answers by itself
+
+// The installer's or uninstaller's wizard: its top-level dialog with the Next button.
+HWND WaitForWizard(const Program& program) {
+  HWND wizard = nullptr;
+  WaitUntil([&] {
+    for (HWND window : TopLevelWindows(program.id()))
+      if (ClassOf(window) == "#32770" && GetDlgItem(window, IDOK) && !GetDlgItem(window, 0xFFFF)) wizard = window;
+    return wizard != nullptr;
+  });
+  return wizard;
+}
+
+// Waits until the wizard's button id reads text and can be clicked, then clicks it.
+bool ClickWhenReady(HWND wizard, int id, const std::string& text) {
+  HWND button = GetDlgItem(wizard, id);
+  if (!WaitUntil([&] { return TextOf(button) == text && Enabled(button) && Visible(button); })) return false;
+  Click(button);
+  return true;
+}
+
+// The folder box of the folder page.
+HWND FolderBox(HWND wizard) {
+  HWND box = nullptr;
+  WaitUntil([&] {
+    const std::vector<HWND> edits = Children(wizard, "Edit");
+    box = edits.empty() ? nullptr : edits.front();
+    return box != nullptr;
+  });
+  return box;
+}
+
+TEST_F(Installer, ARefusedDeleteOffersRetryAndARetryFinishes) {
+  Machine machine;
+  ASSERT_EQ(Install(machine), 0u);
+  const std::string cfg = Machine::Cfg(machine.fs2004());
+  ASSERT_NO_FATAL_FAILURE(SetReadOnly(cfg, true));
+
+  Program uninstaller(machine.folder() + "\\Uninstall.exe", "_?=" + machine.folder());
+  HWND wizard = WaitForWizard(uninstaller);
+  ASSERT_TRUE(wizard);
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Uninstall"));
+  const auto box = WaitForMessageBox(uninstaller.id(), kWait, wizard);
+  ASSERT_TRUE(box.has_value()) << "no message box";
+  EXPECT_EQ(box->buttons, (std::vector<int>{IDRETRY, IDCANCEL})) << Describe(box);
+  EXPECT_NE(box->text.find("Deleting the scenery from FS2004's library was refused."), std::string::npos)
+      << Describe(box);
+  // Nothing is removed while the box waits.
+  ASSERT_NO_FATAL_FAILURE(ExpectInstalled(machine));
+
+  ASSERT_NO_FATAL_FAILURE(SetReadOnly(cfg, false));
+  ASSERT_TRUE(Answer(*box, IDRETRY));
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Close"));
+  EXPECT_EQ(uninstaller.WaitForExit(kRunLimit), 0u);
+  EXPECT_FILE(cfg, kFs2004Library);
+  EXPECT_FILE(Machine::Cfg(machine.fs2002()), kFs2002Library);
+  ExpectRemoved(machine, {});
+}
+
+TEST_F(Installer, ARefusedRegistrationOffersRetryAndARetryRegisters) {
+  Machine machine;
+  const std::string cfg = Machine::Cfg(machine.fs2004());
+  ASSERT_NO_FATAL_FAILURE(SetReadOnly(cfg, true));
+
+  Program installer(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
+  HWND wizard = WaitForWizard(installer);
+  ASSERT_TRUE(wizard);
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Next >"));
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Install"));
+  const auto box = WaitForMessageBox(installer.id(), kWait, wizard);
+  ASSERT_TRUE(box.has_value()) << "no message box";
+  EXPECT_EQ(box->buttons, (std::vector<int>{IDRETRY, IDCANCEL})) << Describe(box);
+  EXPECT_NE(box->text.find("Registering the scenery in FS2004's library was refused."), std::string::npos)
+      << Describe(box);
+  EXPECT_FILE(cfg, kFs2004Library);
+
+  ASSERT_NO_FATAL_FAILURE(SetReadOnly(cfg, false));
+  ASSERT_TRUE(Answer(*box, IDRETRY));
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Close"));
+  EXPECT_EQ(installer.WaitForExit(kRunLimit), 0u);
+  ASSERT_NO_FATAL_FAILURE(ExpectInstalled(machine));
+  ExpectRegistered(machine);
+}
+
+TEST_F(Installer, AbortAtAFileThatCannotBeWrittenLeavesAWorkingUninstaller) {
+  Machine machine;
+  const std::string blocker = machine.folder() + "\\KM4_FS9.exe";
+  std::filesystem::create_directories(blocker);
+
+  Program installer(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
+  HWND wizard = WaitForWizard(installer);
+  ASSERT_TRUE(wizard);
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Next >"));
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Install"));
+  const auto box = WaitForMessageBox(installer.id(), kWait, wizard);
+  ASSERT_TRUE(box.has_value()) << "no message box";
+  EXPECT_EQ(box->buttons, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE})) << Describe(box);
+  ASSERT_TRUE(Answer(*box, IDABORT));
+  // The page says the installation was aborted; Cancel ends the installer.
+  ASSERT_TRUE(ClickWhenReady(wizard, IDCANCEL, "Cancel"));
+  EXPECT_EQ(installer.WaitForExit(kRunLimit), kFilesNotWritten);
+
+  // What was written can be removed: the uninstaller and its entry are there.
+  EXPECT_TRUE(Exists(machine.folder() + "\\Uninstall.exe"));
+  EXPECT_EQ(GetString(kUninstallKey, "InstallLocation"), machine.folder());
+  EXPECT_EQ(GetString(kAddonKey, "Path"), machine.folder());
+  ASSERT_EQ(Uninstall(machine), 0u);
+  EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Library);
+  EXPECT_FILE(Machine::Cfg(machine.fs2002()), kFs2002Library);
+  EXPECT_FALSE(Exists(Machine::Backup(machine.fs2004())));
+  EXPECT_FALSE(Exists(Machine::Backup(machine.fs2002())));
+  // The folder in the tool's place is not the installer's.
+  ExpectRemoved(machine, {"KM4_FS9.exe"});
+}
+
+TEST_F(Installer, TheFolderPageOffersTheInstalledFolderAndRefusesOthersWithAMessage) {
+  Machine machine;
+  ASSERT_EQ(Install(machine), 0u);
+
+  Program installer(DosPath(KM4_INSTALLER_EXE), "");
+  HWND wizard = WaitForWizard(installer);
+  ASSERT_TRUE(wizard);
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Next >"));
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(wizard, IDOK)) == "&Install"; }));
+  HWND folderBox = FolderBox(wizard);
+  ASSERT_TRUE(folderBox);
+  EXPECT_EQ(TextOf(folderBox), machine.folder());
+
+  // Another folder while the add-on is installed.
+  SetText(folderBox, machine.second());
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Install"));
+  auto box = WaitForMessageBox(installer.id(), kWait, wizard);
+  ASSERT_TRUE(box.has_value()) << "no message box for another folder";
+  EXPECT_NE(box->text.find("already installed in " + machine.folder()), std::string::npos) << Describe(box);
+  EXPECT_EQ(box->buttons, std::vector<int>{IDOK}) << Describe(box);
+  ASSERT_TRUE(Answer(*box, IDOK));
+
+  // A name the code page cannot hold.
+  const std::wstring outside = machine.outsideCodePage();
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(folderBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(outside.c_str()), SMTO_NORMAL, 5000,
+                      &ignored);
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Install"));
+  box = WaitForMessageBox(installer.id(), kWait, wizard);
+  ASSERT_TRUE(box.has_value()) << "no message box for a name outside the code page";
+  EXPECT_NE(box->text.find("cannot be used"), std::string::npos) << Describe(box);
+  ASSERT_TRUE(Answer(*box, IDOK));
+
+  // Still on the folder page; nothing was written.
+  EXPECT_TRUE(installer.Running());
+  EXPECT_EQ(TextOf(GetDlgItem(wizard, IDOK)), "&Install");
+  EXPECT_FALSE(Exists(machine.second()));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(outside)));
+  ASSERT_TRUE(ClickWhenReady(wizard, IDCANCEL, "Cancel"));
+  const auto quit = WaitForMessageBox(installer.id(), kWait, wizard);
+  ASSERT_TRUE(quit.has_value()) << "no question on cancel";
+  ASSERT_TRUE(Answer(*quit, IDYES));
+  EXPECT_EQ(installer.WaitForExit(kRunLimit), kCancelled);
+  ASSERT_NO_FATAL_FAILURE(ExpectInstalled(machine));
+}
 
 }  // namespace
 }  // namespace km4::gui

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks a release folder, its zip and the installer beside them (<folder>.exe)
-# as scripts/release.sh makes them:
+# Checks a release folder, its zip and the installer beside them as
+# scripts/release.sh makes them: <folder>.exe with the add-on's areas, or
+# <folder>-DEMO.exe with the demo installation's stand-ins:
 #   tests/release/check_release.sh <folder> <zip> <text sources folder>
 # Prints "ok - ..." or "not ok - ..." for each check and exits 1 if any failed.
 # The text sources folder holds the UTF-8 sources of the shipped texts
@@ -104,14 +105,27 @@ for program in "${programs[@]}"; do
 done
 
 # --- the installer beside the folder: 32-bit like the programs, so that it runs on
-# every Windows, and made by NSIS (its header's signature)
-installer=$folder.exe
-if [[ ! -f $installer ]]; then
-  not_ok "installer: $(basename "$installer") missing"
+# every Windows, made by NSIS (its header's signature), and what its name says: the
+# product name in its version information (the file's properties; the installer's
+# title is the same text) is "Kumonami vol.4 (demo)" exactly when it is the demo.
+# The strings of the version information are UTF-16 LE; a value follows its key's
+# NUL and at most one NUL of padding.
+product_name() {
+  LC_ALL=C grep -a -o -P 'P\x00r\x00o\x00d\x00u\x00c\x00t\x00N\x00a\x00m\x00e\x00\x00\x00(\x00\x00)?\K([^\x00]\x00)+' "$1" |
+    head -n 1 | head -c -1 | iconv -f UTF-16LE -t UTF-8 2>/dev/null
+}
+release_installer=$folder.exe demo_installer=$folder-DEMO.exe
+if [[ -f $release_installer && -f $demo_installer ]]; then
+  not_ok "installer: both $(basename "$release_installer") and $(basename "$demo_installer") beside the folder"
+elif [[ ! -f $release_installer && ! -f $demo_installer ]]; then
+  not_ok "installer: $(basename "$release_installer") (or $(basename "$demo_installer")) missing"
 else
+  installer=$release_installer expected_product="Kumonami vol.4"
+  if [[ -f $demo_installer ]]; then installer=$demo_installer expected_product="Kumonami vol.4 (demo)"; fi
   pe=$(read_le "$installer" 60 4)
   signature=$(od -An -c -j "${pe:-0}" -N 4 "$installer" | tr -d ' ')
   machine=$(read_le "$installer" $((${pe:-0} + 4)) 2)
+  product=$(product_name "$installer")
   if [[ $(head -c 2 "$installer") != MZ || $signature != 'PE\0\0' ]]; then
     not_ok "installer: no PE header"
   elif [[ $machine != 332 ]]; then
@@ -120,6 +134,11 @@ else
     not_ok "installer: not an NSIS installer"
   else
     ok "installer: PE32 i386 NSIS installer"
+  fi
+  if [[ $product == "$expected_product" ]]; then
+    ok "installer: $(basename "$installer") is \"$product\""
+  else
+    not_ok "installer: $(basename "$installer") is \"$product\", not \"$expected_product\""
   fi
 fi
 

@@ -27,14 +27,21 @@ count < <("$check" "$folder" "$zip_file" "$sources")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# Copies the release into the scratch folder.
+# The installer release.sh made: the release's, or the demo without KM4_ADDON_DATA.
+installer=$folder.exe
+[[ -f $installer ]] || installer=$folder-DEMO.exe
+
+# Copies the release into the scratch folder (a subfolder of it, which the
+# installer made below for the faults stays out of).
 fresh_copy() {
-  rm -rf "${scratch:?}"/*
-  cp -r "$folder" "$folder.exe" "$scratch/"
-  copy=$scratch/$(basename "$folder")
+  rm -rf "${scratch:?}"/release
+  mkdir "$scratch/release"
+  cp -r "$folder" "$installer" "$scratch/release/"
+  copy=$scratch/release/$(basename "$folder")
   copy_zip=$copy.zip
+  copy_installer=$scratch/release/$(basename "$installer")
 }
-zip_copy() { rm -f "$copy_zip"; (cd "$scratch" && zip -q -r -X "$copy_zip" "$(basename "$copy")"); }
+zip_copy() { rm -f "$copy_zip"; (cd "$scratch/release" && zip -q -r -X "$copy_zip" "$(basename "$copy")"); }
 # Runs the check on the broken copy (zipped as it is, unless a zip is there):
 # it must fail with a line matching <pattern>, and with no failure outside
 # <scope> (default: the pattern itself).
@@ -96,16 +103,54 @@ fresh_copy
 sed 's/$/\r/' "$sources/KM4_readme.txt" | iconv -f UTF-8 -t ASCII//TRANSLIT 2>/dev/null | utf16_with_bom >"$copy/KM4_readme.txt"
 expect_fault "the readme's Japanese lost" "KM4_readme.txt: does not read back"
 
-fresh_copy; rm "$copy.exe"
+fresh_copy; rm "$copy_installer"
 expect_fault "the installer missing" "installer: .* missing"
 
 fresh_copy
-pe=$(od -An -tu4 -j 60 -N 4 "$copy.exe" | tr -d ' ')
-printf '\x64\x86' | dd of="$copy.exe" bs=1 seek=$((pe + 4)) conv=notrunc status=none
+pe=$(od -An -tu4 -j 60 -N 4 "$copy_installer" | tr -d ' ')
+printf '\x64\x86' | dd of="$copy_installer" bs=1 seek=$((pe + 4)) conv=notrunc status=none
 expect_fault "a 64-bit installer" "installer: machine 0x8664"
 
-fresh_copy; cp "$copy/KM4_Launcher.exe" "$copy.exe"
-expect_fault "a program in the installer's place" "installer: not an NSIS installer"
+fresh_copy; cp "$copy/KM4_Launcher.exe" "$copy_installer"
+expect_fault "a program in the installer's place" "installer: not an NSIS installer" \
+  "installer: not an NSIS installer\|installer: .* is \".*\", not"
+
+# The other kind of installer than release.sh made: with the add-on's data (here
+# the demo installation's areas given as that data) when it made the demo, else
+# the demo. Under its own name the check passes it; under the other kind's name,
+# the check names what it really is.
+other=$scratch/other.exe
+if [[ $installer == *-DEMO.exe ]]; then
+  data=$scratch/data
+  # shellcheck source=scripts/demo-installation.sh
+  (source "$root/scripts/demo-installation.sh" && demo_addon_area_folders "$data")
+  other_name=$(basename "$folder").exe
+  "$root/installer/make-installer.sh" x86-unicode "$folder" "$version" "$other" "$data" >/dev/null
+else
+  other_name=$(basename "$folder")-DEMO.exe
+  "$root/installer/make-installer.sh" x86-unicode "$folder" "$version" "$other" >/dev/null
+fi
+
+fresh_copy; rm "$copy_installer"; cp "$other" "$scratch/release/$other_name"
+[[ -f $copy_zip ]] || zip_copy
+output=$("$check" "$copy" "$copy_zip" "$sources")
+if (($? == 0)) && grep -q "^ok - installer: $other_name is " <<<"$output"; then
+  echo "ok - the other kind of installer passes under its own name: $other_name"
+  passed=$((passed + 1))
+else
+  echo "not ok - the other kind of installer fails under its own name $other_name; the check said:"
+  sed 's/^/    /' <<<"$output"
+  failed=$((failed + 1))
+fi
+
+# Each kind under the other's name.
+fresh_copy; rm "$copy_installer"; cp "$other" "$scratch/release/$(basename "$installer")"
+expect_fault "$other_name under the name $(basename "$installer")" "installer: $(basename "$installer") is \".*\", not"
+fresh_copy; rm "$copy_installer"; cp "$installer" "$scratch/release/$other_name"
+expect_fault "$(basename "$installer") under the name $other_name" "installer: $other_name is \".*\", not"
+
+fresh_copy; cp "$other" "$scratch/release/$other_name"
+expect_fault "both installers beside the folder" "installer: both"
 
 echo "release tests: $passed passed, $failed failed"
 ((failed == 0))
