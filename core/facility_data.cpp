@@ -104,7 +104,7 @@ void FacilityDataUnit::Steps(const FacilityCommand& command) {
 
   // By its full path only: a FacMerge.exe found anywhere else is not the add-on's.
   const std::string& folder = window_.toolFolder;
-  const std::string program = (EndsWithBackslash(folder, codePage) ? folder : folder + "\\") + std::string(kFacMerge);
+  const std::string program = PathInFolder(folder, kFacMerge, codePage);
   ProgramStartResult started = starter_.Start(program, parameters, folder);
   if (!started.Started()) {
     Show(*command.startFailed);

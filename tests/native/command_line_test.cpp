@@ -605,6 +605,16 @@ TEST_F(FacilityCommandLine, StartsFacMergeWithTheNamedAirportsAndWaitsForIt) {
                                       "Registration of the AFCAD file was completed.", "Done."}));
 }
 
+TEST_F(FacilityCommandLine, AToolInADrivesRootRunsFacMergeInTheRootItself) {
+  run.programFolder.modulePath = "E:\\KM4_FS8_update.exe";
+  EXPECT_EQ(run.Run({"/registerfacility", "RJTT"}), 0) << run.out.All();
+  // "E:" would be the current folder of drive E, not its root.
+  EXPECT_EQ(run.programFolder.changedTo, std::vector<std::string>{"E:\\"});
+  ASSERT_EQ(run.starter.calls.size(), 1u);
+  EXPECT_EQ(run.starter.calls[0],
+            (testing::RecordingStarter::Call{"E:\\FacMerge.exe", "New\\AFCAD1_RJTT.TXT", "E:\\"}));
+}
+
 TEST_F(FacilityCommandLine, RestoreAllTakesTheRestoreFiles) {
   EXPECT_EQ(run.Run({"/restorefacility", "all", "/folder:C:\\FS2002\\"}), 0) << run.out.All();
   ASSERT_EQ(run.starter.calls.size(), 1u);

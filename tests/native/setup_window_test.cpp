@@ -93,7 +93,7 @@ TEST_P(SetupStart, TheProgramFolderBecomesTheCurrentFolder) {
   };
   const Case cases[] = {
       {"C:\\Program Files\\Kumonami4\\KM4_FS9.exe", "C:\\Program Files\\Kumonami4"},
-      {"C:\\KM4_FS8_update.exe", "C:"},
+      {"C:\\KM4_FS8_update.exe", "C:\\"},  // the root itself: "C:" is drive C's current folder
       {"KM4_FS9.exe", "KM4_FS9.exe"},  // no backslash: the path stays whole
   };
   for (const Case& c : cases) {
