@@ -189,17 +189,34 @@ HANDLE ProgramsJob() {
 
 }  // namespace
 
+namespace {
+
+std::wstring Wide(const std::string& ansi) {
+  if (ansi.empty()) return {};
+  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
+  return wide;
+}
+
+}  // namespace
+
 Program::Program(const std::string& exe, const std::string& arguments,
-                 const std::string& workingFolder, HANDLE standardOutput) {
+                 const std::string& workingFolder, HANDLE standardOutput)
+    : Program(exe, Wide(arguments), workingFolder, standardOutput) {}
+
+Program::Program(const std::string& exe, const std::wstring& arguments, const std::string& workingFolder,
+                 HANDLE standardOutput) {
   // Started from its own folder, as a double click in Explorer would.
   const size_t slash = exe.find_last_of('\\');
   std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash);
   if (!workingFolder.empty()) folder = workingFolder;
+  const std::wstring wideExe = Wide(exe), wideFolder = Wide(folder);
   DWORD error = 0;
   for (int attempt = 1; attempt <= kStartTries; ++attempt) {
-    std::string commandLine = "\"" + exe + "\"";
-    if (!arguments.empty()) commandLine += " " + arguments;
-    STARTUPINFOA startup{};
+    std::wstring commandLine = L"\"" + wideExe + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (standardOutput) {
       startup.dwFlags = STARTF_USESTDHANDLES;
@@ -207,9 +224,9 @@ Program::Program(const std::string& exe, const std::string& arguments,
       startup.hStdError = standardOutput;
     }
     // Suspended until it is in the job, so that not even its first moment escapes it.
-    if (CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, standardOutput != nullptr,
-                       CREATE_SUSPENDED,
-                       nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info_)) {
+    if (CreateProcessW(wideExe.c_str(), commandLine.data(), nullptr, nullptr, standardOutput != nullptr,
+                       CREATE_SUSPENDED, nullptr, wideFolder.empty() ? nullptr : wideFolder.c_str(), &startup,
+                       &info_)) {
       if (HANDLE job = ProgramsJob()) AssignProcessToJobObject(job, info_.hProcess);
       ResumeThread(info_.hThread);
       return;

@@ -48,6 +48,9 @@ class Program {
   // when it cannot be started.
   explicit Program(const std::string& exe, const std::string& arguments = "",
                    const std::string& workingFolder = "", HANDLE standardOutput = nullptr);
+  // The same with arguments in any language, as a shell or a shortcut passes them.
+  Program(const std::string& exe, const std::wstring& arguments, const std::string& workingFolder = "",
+          HANDLE standardOutput = nullptr);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
