@@ -41,7 +41,10 @@ struct Result {
 // hold its other end, the test never hangs on it.
 class CommandLineStart {
  public:
-  CommandLineStart(const std::string& exe, const std::string& arguments) {
+  CommandLineStart(const std::string& exe, const std::string& arguments)
+      : CommandLineStart(exe, Wide(arguments)) {}
+  // Arguments in any language, as a shell or another program passes them.
+  CommandLineStart(const std::string& exe, const std::wstring& arguments) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     HANDLE write = nullptr;
     if (!CreatePipe(&read_, &write, &inheritable, 1 << 16)) throw std::runtime_error("no pipe");
@@ -93,6 +96,9 @@ class CommandLineStart {
 Result RunWithArguments(const std::string& exe, const std::string& arguments) {
   return CommandLineStart(exe, arguments).Finish();
 }
+Result RunWithArguments(const std::string& exe, const std::wstring& arguments) {
+  return CommandLineStart(exe, arguments).Finish();
+}
 
 // Simulator folders, the add-on and the tool folder (both tools and the stand-in
 // FacMerge.exe with its input files) in a fresh temporary folder.
@@ -122,6 +128,7 @@ class Installation {
   std::string fs9() const { return tool() + "\\KM4_FS9.exe"; }
   std::string fs8() const { return tool() + "\\KM4_FS8_update.exe"; }
   std::string facility() const { return sim() + "\\Scenedb\\AFDFILES\\scenery\\japanafd.bgl"; }
+  const std::string& root() const { return root_; }
 
   void Install(const std::string& folder) const {
     WriteBytes(addon() + "\\Addon Scenery\\Halvora Soft\\" + folder + "\\Scenery\\" + folder + ".bgl", "BGL");
@@ -243,6 +250,91 @@ TEST_F(CommandLineGui, HelpAndUsageErrors) {
   ExpectRun(RunWithArguments(fs.fs8(), "/delete /afcad2:keep"), 4,
             "/afcad2:keep is not a switch of KM4_FS8_update.\r\nType KM4_FS8_update /? for help.\r\n");
   EXPECT_FILE(fs.cfg(), kLibrary);
+}
+
+// A file dropped on the program, or a shortcut that passes a path: the window
+// opens as it does without arguments (the command line took the path for a usage
+// error and ended with exit code 4, and the user saw nothing at all).
+TEST_F(CommandLineGui, APathAsTheOnlyArgumentOpensTheWindow) {
+  fs.Install("RJTT");
+  struct Case {
+    std::string exe;
+    std::string caption;
+  };
+  const Case cases[] = {{fs.fs9(), "Halvora Soft - Kumonami vol.4 Setup Tool for FS2004"},
+                        {fs.fs8(), "Halvora Soft - Kumonami vol.4 Setup Tool for FS2002"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::string quoted = std::string(1, '"').append(fs.cfg()).append(1, '"');
+    Program program(c.exe, quoted);
+    const HWND main = WaitForTopLevel(program.id(), c.caption);
+    ASSERT_TRUE(main) << "no window; ended with exit code "
+                      << program.WaitForExit(Millis{0}).value_or(Program::kKilledExitCode);
+    EXPECT_EQ(TextOf(Children(main, "Edit").at(0)), fs.sim()) << "the window as a start without arguments shows it";
+    const HWND exit = WaitForChild(main, "Button", "Exit");
+    ASSERT_TRUE(exit);
+    Click(exit);
+    const auto code = program.WaitForExit();
+    ASSERT_TRUE(code.has_value()) << "still running after Exit";
+    EXPECT_EQ(*code, 0u);
+  }
+  EXPECT_FILE(fs.cfg(), kLibrary);
+  EXPECT_FALSE(Exists(fs.backup()));
+}
+
+// A name the system's code page cannot hold is refused, naming it, before anything
+// is read: best fit would turn "Simulātor" into "Simulator" (and, on a Western
+// system, the fullwidth "Ｆlight" into "Flight"), a folder that exists, and the
+// command would run there.
+TEST_F(CommandLineGui, AnArgumentTheCodePageCannotHoldIsAUsageErrorNamingIt) {
+  fs.Install("RJTT");
+  struct Case {
+    const char* name;
+    std::wstring folder;   // in place of fs.sim()
+    std::string inOutput;  // as the pipe carries it: "?" for each missing character
+  };
+  std::vector<Case> cases = {
+      {"a macron", Wide(fs.root()) + L"\\Flight Simul\x0101tor 9", fs.root() + "\\Flight Simul?tor 9"}};
+  // A Japanese system holds the fullwidth letters: there they name another folder.
+  if (GetACP() != 932)
+    cases.push_back({"fullwidth", Wide(fs.root()) + L"\\\xFF26light Simulator 9", fs.root() + "\\?light Simulator 9"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRun(RunWithArguments(fs.fs9(), L"/register \"/folder:" + c.folder + L"\""), 4,
+              "The argument \"/folder:" + c.inOutput +
+                  "\" holds characters that this system's code page cannot hold.\r\nType KM4_FS9 /? for help.\r\n");
+  }
+  EXPECT_FILE(fs.cfg(), kLibrary);
+  EXPECT_FALSE(Exists(fs.backup()));
+  // The same folder named as it is registers.
+  ExpectRun(RunWithArguments(fs.fs9(), "/register \"/folder:" + fs.sim() + "\""), 0,
+            "Registering the scerery library was completed.\r\nDone.\r\n");
+}
+
+// The add-on's folder with a name the code page cannot hold (Korean, and a with
+// macron, on a Western or a Japanese system): every command names it and fails,
+// touching nothing. Read through the ANSI API it came with "?" in place of those
+// characters, no area was found under it, and /register said nothing was installed.
+TEST_F(CommandLineGui, AnAddonFolderTheCodePageCannotHoldIsNamedAndNothingIsTouched) {
+  const std::wstring addon = Wide(fs.root()) + L"\\Kumonami4 \xD55C\xAD6D\x0101";
+  const std::wstring area = addon + L"\\Addon Scenery\\Halvora Soft\\RJTT\\Scenery";
+  std::filesystem::create_directories(std::filesystem::path(area));
+  const HANDLE bgl = CreateFileW((area + L"\\RJTT.bgl").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(bgl, INVALID_HANDLE_VALUE);
+  CloseHandle(bgl);
+  SetWideString(kAddonKey, "Path", addon);
+  const std::string shown = fs.root() + "\\Kumonami4 ???";
+  for (const std::string& command : {std::string("/register"), std::string("/delete"), std::string("/status")}) {
+    SCOPED_TRACE(command);
+    ExpectRun(RunWithArguments(fs.fs9(), command), 3,
+              "The installation place of the add-on software \"" + shown +
+                  "\" has characters that this system's code page cannot hold.\r\nThe process will be "
+                  "stopped.\r\nFailed: the command was stopped.\r\n");
+  }
+  EXPECT_FILE(fs.cfg(), kLibrary);
+  EXPECT_FALSE(Exists(fs.backup()));
+  EXPECT_FALSE(Exists(fs.sim() + "\\NewScenery.CFG"));
 }
 
 TEST_F(CommandLineGui, FacilityCommandWaitsForFacMergeAndReportsItsExitCode) {

@@ -189,8 +189,6 @@ HANDLE ProgramsJob() {
 
 }  // namespace
 
-namespace {
-
 std::wstring Wide(const std::string& ansi) {
   if (ansi.empty()) return {};
   const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
@@ -199,7 +197,14 @@ std::wstring Wide(const std::string& ansi) {
   return wide;
 }
 
-}  // namespace
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
+  return text;
+}
 
 Program::Program(const std::string& exe, const std::string& arguments,
                  const std::string& workingFolder, HANDLE standardOutput)

@@ -24,6 +24,20 @@ void SetString(const char* key, const char* name, const std::string& text) {
   SetValue(key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
 }
 
+void SetWideString(const char* key, const char* name, const std::wstring& text) {
+  HKEY handle = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY,
+                            nullptr, &handle, nullptr),
+            ERROR_SUCCESS)
+      << key;
+  const std::wstring wideName = Wide(name);
+  EXPECT_EQ(RegSetValueExW(handle, wideName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS)
+      << key << " " << name;
+  RegCloseKey(handle);
+}
+
 void CreateKey(const char* key) { SetValue(key, nullptr, 0, nullptr, 0); }
 
 void DeleteKey(const char* key) {

@@ -17,6 +17,8 @@ namespace km4::gui {
 
 void SetValue(const char* key, const char* name, DWORD type, const void* data, DWORD size);
 void SetString(const char* key, const char* name, const std::string& text);
+// A REG_SZ through the wide API: characters of any language, as an installer writes them.
+void SetWideString(const char* key, const char* name, const std::wstring& text);
 void CreateKey(const char* key);
 // Both views: a key left in the 64-bit view must not hide a program that reads the wrong one.
 void DeleteKey(const char* key);
