@@ -44,13 +44,13 @@ class CommandLineStart {
   CommandLineStart(const std::string& exe, const std::string& arguments)
       : CommandLineStart(exe, Wide(arguments)) {}
   // Arguments in any language, as a shell or another program passes them.
-  CommandLineStart(const std::string& exe, const std::wstring& arguments) {
+  CommandLineStart(const std::string& exe, const std::wstring& arguments, const std::string& workingFolder = "") {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     HANDLE write = nullptr;
     if (!CreatePipe(&read_, &write, &inheritable, 1 << 16)) throw std::runtime_error("no pipe");
     SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
     try {
-      program_ = std::make_unique<Program>(exe, arguments, "", write);
+      program_ = std::make_unique<Program>(exe, arguments, workingFolder, write);
     } catch (...) {
       CloseHandle(write);
       CloseHandle(read_);
@@ -357,6 +357,43 @@ TEST_F(CommandLineGui, FacilityCommandWaitsForFacMergeAndReportsItsExitCode) {
   EXPECT_NE(ReadBytes(fs.tool() + "\\FacMerge.record.txt")
                 ->find("parameters=Org\\RJTT.TXT Org\\RJFF.TXT Org\\RJCH.TXT Org\\RJTO.TXT Org\\RJTF.TXT\r\n"),
             std::string::npos);
+}
+
+// The tool in a drive's root, started from another folder of that drive as a
+// shortcut's "Start in" may: its folder is the root "X:\\" itself. "X:" would be
+// the current folder of drive X, where FacMerge.exe would then run and look for
+// its input files in vain.
+TEST_F(CommandLineGui, AToolInADrivesRootRunsFacMergeInThatRoot) {
+  const std::string folder = fs.root() + "\\Drive";
+  std::filesystem::create_directories(folder + "\\Elsewhere");
+  std::filesystem::copy_file(DosPath(KM4_FS8_EXE), folder + "\\KM4_FS8_update.exe");
+  std::filesystem::copy_file(DosPath(KM4_FACMERGE_EXE), folder + "\\FacMerge.exe");
+  WriteBytes(folder + "\\New\\AFCAD1_RJTT.TXT", "RJTT input");
+  WriteBytes(fs.facility(), "facility data");
+  const MappedDrive drive(folder);
+  ASSERT_FALSE(drive.root().empty()) << drive.error();
+  ASSERT_TRUE(Exists(drive.root() + "New\\AFCAD1_RJTT.TXT"));
+  // The record in one place, wherever the stand-in runs.
+  const std::string record = fs.root() + "\\FacMerge.record.txt";
+  SetEnvironmentVariableA("KM4_FACMERGE_RECORD", record.c_str());
+  const Result result = CommandLineStart(drive.root() + "KM4_FS8_update.exe", L"/registerfacility RJTT",
+                                         drive.root() + "Elsewhere")
+                            .Finish();
+  SetEnvironmentVariableA("KM4_FACMERGE_RECORD", nullptr);
+  ExpectRun(result, 0,
+            "May I register the AFCAD file?\r\nAnswer: Yes\r\nWaiting for FacMerge.exe to end...\r\n"
+            "FacMerge.exe ended with exit code 0.\r\nRegistration of the AFCAD file was completed.\r\nDone.\r\n");
+  const auto recorded = ReadBytes(record);
+  ASSERT_TRUE(recorded.has_value()) << "FacMerge.exe never started";
+  EXPECT_NE(recorded->find("\tmodule=" + drive.root() + "FacMerge.exe\tfolder=" + drive.root() +
+                           "\tparameters=New\\AFCAD1_RJTT.TXT\r\n"),
+            std::string::npos)
+      << *recorded;
+  // Its input file is found from the folder it ran in.
+  const std::size_t at = recorded->find("\tfolder=") + 8;
+  const std::string ranIn = recorded->substr(at, recorded->find('\t', at) - at);
+  EXPECT_TRUE(Exists(ranIn + (ranIn.ends_with('\\') ? "" : "\\") + "New\\AFCAD1_RJTT.TXT")) << ranIn;
+  EXPECT_FILE(fs.sim() + "\\Scenedb\\AFDFILES\\scenery\\japanafd.HVS_ORG", "facility data");
 }
 
 TEST_F(CommandLineGui, TheMutexIsHeldForTheWholeRun) {

@@ -46,6 +46,30 @@ std::string Printable(const std::string& bytes);
     EXPECT_EQ(::km4::gui::Printable(*actual_), ::km4::gui::Printable(expected)) << (path); \
   } while (0)
 
+// --- a drive letter for a folder
+
+// A free drive letter of this Wine prefix mapped to folder (a Windows path) for
+// the object's life, as Wine maps its drives: a symbolic link in the prefix's
+// dosdevices folder. (DefineDosDevice maps no drive for files under this Wine.)
+// The link is made and removed by ln and rm, which Wine starts as the Unix
+// programs they are; the drive is waited for, and its end too.
+class MappedDrive {
+ public:
+  explicit MappedDrive(const std::string& folder);
+  ~MappedDrive();
+  MappedDrive(const MappedDrive&) = delete;
+  MappedDrive& operator=(const MappedDrive&) = delete;
+
+  // "X:\"; empty when no drive could be mapped (error() says why).
+  const std::string& root() const { return root_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string root_;
+  std::string error_;
+  std::wstring link_;  // the link's Unix path
+};
+
 // --- single instance
 
 // Whether some process of this Wine prefix holds the named mutex.
