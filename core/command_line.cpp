@@ -575,21 +575,37 @@ std::string HelpText(const CommandLineTool& tool, Language language) {
   return help;
 }
 
+namespace {
+
+int RefuseUsage(const CommandLineTool& tool, std::string_view message, TextSink& out, Language language) {
+  out.Line(message);
+  out.Line(Format(texts::kCliUsageHint, language, {tool.programName}));
+  return ExitCode(Outcome::UsageError);
+}
+
+}  // namespace
+
 int RunCommandLine(const CommandLineTool& tool, std::span<const std::string> arguments,
                    CommandLineSystem& system) {
   const Language language = system.language;
   const ParseResult parsed = ParseCommandLine(tool, arguments, language, system.codePage);
-  if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    system.out.Line(error->message);
-    system.out.Line(Format(texts::kCliUsageHint, language, {tool.programName}));
-    return ExitCode(Outcome::UsageError);
-  }
+  if (const auto* error = std::get_if<UsageError>(&parsed))
+    return RefuseUsage(tool, error->message, system.out, language);
   const ParsedCommand& command = std::get<ParsedCommand>(parsed);
   if (command.kind == CommandKind::Help) {
     system.out.Line(HelpText(tool, language));
     return ExitCode(Outcome::Done);
   }
   return ExitCode(Run(tool, command, system).Execute());
+}
+
+bool StartsCommandLine(std::span<const std::string> arguments) {
+  return !arguments.empty() && !arguments[0].empty() && (arguments[0][0] == '/' || arguments[0][0] == '-');
+}
+
+int RefuseUnrepresentableArgument(const CommandLineTool& tool, std::string_view argument, TextSink& out,
+                                  Language language) {
+  return RefuseUsage(tool, Format(texts::kCliUnrepresentableArgument, language, {argument}), out, language);
 }
 
 }  // namespace km4

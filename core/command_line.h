@@ -153,4 +153,16 @@ struct CommandLineSystem {
 int RunCommandLine(const CommandLineTool& tool, std::span<const std::string> arguments,
                    CommandLineSystem& system);
 
+// Whether a start with these arguments is the command line: only when the first
+// is a switch (it starts with / or -). A file dropped on the program, or a path
+// that a shortcut passes, opens the window as a start without arguments does.
+bool StartsCommandLine(std::span<const std::string> arguments);
+
+// The usage error of an argument that the system's ANSI code page cannot hold
+// (argument: UTF-8, as it was typed): a changed name could name another folder
+// that exists, so nothing runs. Writes the error and the usage hint; returns the
+// exit code.
+int RefuseUnrepresentableArgument(const CommandLineTool& tool, std::string_view argument, TextSink& out,
+                                  Language language);
+
 }  // namespace km4

@@ -36,9 +36,7 @@ std::string FacMergeParameters(const FacilityCommand& command, const AirportSele
 }
 
 std::string FacMergePath(std::string_view toolFolder, const CodePage& codePage) {
-  std::string path(toolFolder);
-  if (!EndsWithBackslash(path, codePage)) path += '\\';
-  return path.append(kFacMerge);
+  return PathInFolder(toolFolder, kFacMerge, codePage);
 }
 
 FacilityPaths FacilityPathsUnder(std::string_view simulatorFolder) {

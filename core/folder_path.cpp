@@ -49,6 +49,20 @@ std::size_t FindLastBackslash(std::string_view text, const CodePage& codePage) {
   return last;
 }
 
+std::string ProgramFolderOf(std::string_view modulePath, const CodePage& codePage) {
+  const std::size_t cut = FindLastBackslash(modulePath, codePage);
+  if (cut == std::string_view::npos) return std::string(modulePath);
+  const bool driveRoot = cut == 2 && modulePath[1] == ':' && FoldAscii(modulePath[0]) >= 'A' &&
+                         FoldAscii(modulePath[0]) <= 'Z';
+  return std::string(modulePath.substr(0, driveRoot ? cut + 1 : cut));
+}
+
+std::string PathInFolder(std::string_view folder, std::string_view file, const CodePage& codePage) {
+  std::string path(folder);
+  if (!EndsWithBackslash(path, codePage)) path += '\\';
+  return path.append(file);
+}
+
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b, const CodePage& codePage) {
   if (a.size() != b.size()) return false;
   // Bytes that differ other than by ASCII case end the comparison, so both texts

@@ -20,6 +20,14 @@ bool EndsWithBackslash(std::string_view text, const CodePage& codePage);
 // The position of the last backslash of text that is not the trail byte of a
 // double-byte character; npos when there is none.
 std::size_t FindLastBackslash(std::string_view text, const CodePage& codePage);
+// The folder of a program from its full path: the path cut at its last backslash.
+// A program in a drive's root keeps that backslash ("C:\KM4_FS9.exe" gives "C:\"):
+// "C:" alone would mean the current folder of drive C. A path without a backslash
+// stays whole.
+std::string ProgramFolderOf(std::string_view modulePath, const CodePage& codePage);
+// A file's full path in folder: one backslash between them, also when folder is a
+// drive root that ends in one.
+std::string PathInFolder(std::string_view folder, std::string_view file, const CodePage& codePage);
 // Compares ignoring the case of ASCII letters outside double-byte characters.
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b, const CodePage& codePage);
 

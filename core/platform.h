@@ -116,6 +116,10 @@ inline constexpr std::uint32_t kRegMultiSz = 7;
 struct RegistryValue {
   std::uint32_t type = kRegSz;
   std::string data;  // the raw bytes as stored, terminating NULs included
+  // A text value (REG_SZ, REG_EXPAND_SZ) whose text, up to its first NUL, the ANSI
+  // code page cannot hold: that text in UTF-8. data then holds the code page's
+  // default character in place of each such character, never a look-alike.
+  std::optional<std::string> unrepresentable;
 };
 
 struct RegistryLookup {
@@ -123,7 +127,9 @@ struct RegistryLookup {
   std::optional<RegistryValue> value;  // nullopt: the key has no such value
 };
 
-// A failure of the registry access itself (a read that fails after its size query).
+// A failure of the registry access itself (a read that fails after its size query),
+// or a value that cannot be used as it is (of a wrong type, or a folder name the
+// ANSI code page cannot hold).
 class RegistryError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

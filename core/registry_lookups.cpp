@@ -13,9 +13,11 @@ constexpr std::array<std::string_view, 2> kSimulatorKeys{
 
 // Reads a text value: a missing or empty value is the empty text; REG_SZ and
 // REG_EXPAND_SZ give their characters up to the first NUL, unexpanded; any other
-// type is an error of the registry access.
+// type is an error of the registry access. A text the code page cannot hold is
+// refused with the error refusal (%s: the text), or without one read with the code
+// page's default characters.
 bool ReadText(Registry& registry, Language language, std::string_view key,
-              std::string_view valueName, std::string& out) {
+              std::string_view valueName, std::string& out, const Text* refusal) {
   RegistryLookup lookup = registry.Read(std::string(key), std::string(valueName));
   if (!lookup.keyOpened) return false;
   if (!lookup.value || lookup.value->data.empty()) {
@@ -24,6 +26,8 @@ bool ReadText(Registry& registry, Language language, std::string_view key,
   }
   if (lookup.value->type != kRegSz && lookup.value->type != kRegExpandSz)
     throw RegistryError(FormatText(texts::kRegistryBadType.In(language), {valueName}));
+  if (lookup.value->unrepresentable && refusal)
+    throw RegistryError(FormatText(refusal->In(language), {*lookup.value->unrepresentable}));
   const std::string& data = lookup.value->data;
   out.assign(data, 0, data.find('\0'));
   return true;
@@ -32,12 +36,13 @@ bool ReadText(Registry& registry, Language language, std::string_view key,
 }  // namespace
 
 bool GetSimulatorPath(Registry& registry, Language language, std::string& out, int versionIndex) {
+  // It goes into the folder box, where the user sees it and can choose another.
   return ReadText(registry, language, kSimulatorKeys.at(static_cast<std::size_t>(versionIndex)),
-                  "EXE Path", out);
+                  "EXE Path", out, nullptr);
 }
 
 bool GetAddonPath(Registry& registry, Language language, std::string& out) {
-  return ReadText(registry, language, kAddonKey, "Path", out);
+  return ReadText(registry, language, kAddonKey, "Path", out, &texts::kAddonFolderUnrepresentable);
 }
 
 bool PredecessorHasOrvane(Registry& registry, std::string_view valueName) {

@@ -17,7 +17,9 @@ inline constexpr std::string_view kPredecessorKey = "Software\\Halvora Soft\\Kum
 // False when the key cannot be opened (out is left as it was); a missing or empty
 // value gives true and an empty text. A value of a non-text type throws RegistryError.
 bool GetSimulatorPath(Registry& registry, Language language, std::string& out, int versionIndex);
-// The add-on's "Path", with the same rules.
+// The add-on's "Path", with the same rules. A folder whose name the ANSI code page
+// cannot hold throws RegistryError naming it (out is left as it was): the areas
+// under it could not be found, and nothing may be done as if it were empty.
 bool GetAddonPath(Registry& registry, Language language, std::string& out);
 // True when the predecessor's key holds the value, whatever its type and content.
 bool PredecessorHasOrvane(Registry& registry, std::string_view valueName);

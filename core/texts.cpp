@@ -200,6 +200,11 @@ const Text kAfdResVerb{"restores", "復元"};
 const Text kAirportPrompt{"Please choose the airport which %s AFCAD file.",
                           "ファシリティ・データを%sする空港を選択して下さい。"};
 const Text kRegistryBadType{"Invalid data type for '%s'", "'%s' のデータ型が正しくありません"};
+const Text kAddonFolderUnrepresentable{
+    "The installation place of the add-on software \"%s\" has characters that this system's code page "
+    "cannot hold.\nThe process will be stopped.",
+    "アドオンソフトのインストール先「%s」には、このシステムのコードページで表せない文字が含まれています。\n"
+    "処理を中止します。"};
 const Text kFolderPickerPromptFs2004{"Please set up an installation place of FS2004.",
                                      "FS2004 翼の創世紀のインストール先フォルダを選択して下さい。"};
 const Text kFolderPickerPromptFs2002{"Please set up an installation place of FS2002.",
@@ -220,6 +225,9 @@ const std::span<const Message* const> kAllMessages{kAll};
 
 const Text kCliUsageHint{"Type %s /? for help.", "ヘルプを表示するには %s /? と入力して下さい。"};
 const Text kCliUnknownSwitch{"Unknown switch: %s", "不明なスイッチです: %s"};
+const Text kCliUnrepresentableArgument{
+    "The argument \"%s\" holds characters that this system's code page cannot hold.",
+    "引数「%s」には、このシステムのコードページで表せない文字が含まれています。"};
 const Text kCliNoCommand{"No command given.", "コマンドが指定されていません。"};
 const Text kCliTwoCommands{"Only one command may be given, not both %s and %s.",
                            "コマンドは1つだけ指定して下さい（%s と %s が指定されています）。"};
@@ -394,8 +402,8 @@ const Text kCliHelpExitCodes{
     "  5  /register: アドオンのフォルダにエリアが見つからない（scenery.cfg は変更しません）"};
 
 namespace {
-constexpr std::array<const Text*, 53> kCliAll{
-    &kCliUsageHint, &kCliUnknownSwitch, &kCliNoCommand, &kCliTwoCommands, &kCliNotThisTool,
+constexpr std::array<const Text*, 54> kCliAll{
+    &kCliUsageHint, &kCliUnknownSwitch, &kCliUnrepresentableArgument, &kCliNoCommand, &kCliTwoCommands, &kCliNotThisTool,
     &kCliDeleteOnly, &kCliBadValue, &kCliGivenTwice, &kCliUnexpected, &kCliUnknownArea,
     &kCliUnknownAirport, &kCliAirportTwice, &kCliNoAirport, &kCliAnswerYes, &kCliAnswerNo,
     &kCliUnknownQuestion, &kCliNoSimulatorFolder, &kCliStatusLine, &kCliYes, &kCliNo,

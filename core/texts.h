@@ -87,6 +87,7 @@ extern const Text kAfdAddVerb;               // the airport dialog's prompt word
 extern const Text kAfdResVerb;
 extern const Text kAirportPrompt;            // %s: the verb
 extern const Text kRegistryBadType;          // %s: value name; a general error's text
+extern const Text kAddonFolderUnrepresentable;  // %s: the folder (UTF-8); a general error's text
 extern const Text kFolderPickerPromptFs2004;
 extern const Text kFolderPickerPromptFs2002;
 
@@ -95,6 +96,7 @@ extern const std::span<const Message* const> kAllMessages;
 // The command line: lines of its output, not boxes. Listed in kCommandLineTexts.
 extern const Text kCliUsageHint;          // %s: the program's name
 extern const Text kCliUnknownSwitch;      // %s: the argument
+extern const Text kCliUnrepresentableArgument;  // %s: the argument as typed (UTF-8)
 extern const Text kCliNoCommand;
 extern const Text kCliTwoCommands;        // %s, %s: the two commands
 extern const Text kCliNotThisTool;        // %s: the switch, %s: the program's name

@@ -61,16 +61,30 @@ void Application::ShowError(std::string_view what) {
   boxes_.Show(WithFullStop(what), title_, kMbIconError | kMbOk);
 }
 
-bool Application::Guard(const std::function<void()>& action) {
+bool Application::Guard(const std::function<void()>& action) noexcept {
   try {
     action();
     return true;
-  } catch (const std::exception& error) {
-    ShowError(error.what());
   } catch (...) {
-    ShowError("Unknown error");
+    ShowCaughtError();
   }
   return false;
+}
+
+void Application::ShowCaughtError() noexcept {
+  // The exception object lives while the caller's handler runs, and its text with it.
+  const char* what = "Unknown error";
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    what = error.what();
+  } catch (...) {
+  }
+  try {
+    ShowError(what);
+  } catch (...) {
+    ShowErrorUnboxed(what);
+  }
 }
 
 void Application::Terminate() {

@@ -195,7 +195,13 @@ class Application {
   // captioned with the title, error icon, OK.
   void ShowError(std::string_view what);
   // Runs action; an error leaving it goes to the general error display. False then.
-  bool Guard(const std::function<void()>& action);
+  // Nothing leaves it, not even a failure of the display itself.
+  bool Guard(const std::function<void()>& action) noexcept;
+  // For a catch handler: the exception being handled goes to the general error
+  // display. Guard and every function that the system calls back end here, so
+  // that no exception leaves for the system's frames. When the display itself
+  // fails (its message boxes throw), the backend says the error its own way.
+  void ShowCaughtError() noexcept;
   // Quit request: posts a quit message and processes what is pending. No close
   // request reaches any form.
   void Terminate();
@@ -213,6 +219,9 @@ class Application {
  protected:
   virtual void PostQuit() = 0;
   virtual void TitleChanged() {}
+  // The error that the general error display could not show, said without the
+  // message boxes (text: as ShowError gives it). Nothing may leave it.
+  virtual void ShowErrorUnboxed(std::string_view what) noexcept = 0;
   void MarkTerminated() { terminated_ = true; }
 
  private:

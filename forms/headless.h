@@ -40,6 +40,8 @@ class HeadlessApplication : public Application {
   std::vector<TextSet> textLog;
   int processMessagesCalls = 0;
   bool quitPosted = false;
+  // What the general error display could not show through the message boxes.
+  std::vector<std::string> unboxedErrors;
 
   // The forms created, in order of creation.
   std::vector<HeadlessForm*> forms;
@@ -51,6 +53,12 @@ class HeadlessApplication : public Application {
 
  protected:
   void PostQuit() override { quitPosted = true; }
+  void ShowErrorUnboxed(std::string_view what) noexcept override {
+    try {
+      unboxedErrors.emplace_back(what);
+    } catch (...) {
+    }
+  }
 
  private:
   friend class HeadlessForm;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "folder_path.h"
+
 namespace km4::launcher {
 
 namespace {
@@ -58,7 +60,7 @@ TMainF::TMainF(const FrameEnvironment& environment, ProgramStarter& starter, Sys
 }
 
 std::string TMainF::Beside(std::string_view file) const {
-  return ProgramFolderPath() + "\\" + std::string(file);
+  return PathInFolder(ProgramFolderPath(), file, frameEnvironment().codePage);
 }
 
 void TMainF::Start(const std::string& program, const std::string& parameters) {

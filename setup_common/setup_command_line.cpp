@@ -8,9 +8,7 @@ int RunSetupCommandLine(const CommandLineTool& tool, std::span<const std::string
                         CommandLineSystem& system, ProgramFolder& programFolder,
                         SingleInstance& singleInstance) {
   // FacMerge.exe and its input files are found in the program's own folder.
-  std::string folder = programFolder.ModulePath();
-  const std::size_t cut = FindLastBackslash(folder, system.codePage);
-  if (cut != std::string::npos) folder.resize(cut);
+  const std::string folder = ProgramFolderOf(programFolder.ModulePath(), system.codePage);
   programFolder.ChangeFolder(folder);
   system.toolFolder = folder;
 

@@ -19,8 +19,10 @@ namespace km4 {
 
 namespace {
 
-int RunCommandLineOnWindows(const CommandLineTool& tool, const std::vector<std::string>& arguments) {
+int RunCommandLineOnWindows(const CommandLineTool& tool, const ProgramArguments& arguments) {
   Win32ConsoleSink out;
+  if (arguments.unrepresentable)
+    return RefuseUnrepresentableArgument(tool, *arguments.unrepresentable, out, kBuiltLanguage);
   try {
     Win32FileSystem files;
     Win32Registry registry;
@@ -32,7 +34,7 @@ int RunCommandLineOnWindows(const CommandLineTool& tool, const std::vector<std::
     Win32SingleInstance singleInstance;
     CommandLineSystem system{files,   registry,        codePage, kBuiltLanguage, userFolders,
                              starter, runningPrograms, out,      {},             {}};
-    return RunSetupCommandLine(tool, arguments, system, programFolder, singleInstance);
+    return RunSetupCommandLine(tool, arguments.ansi, system, programFolder, singleInstance);
   } catch (const std::exception& error) {
     out.Line(error.what());
     out.Line(texts::kCliFailed.In(kBuiltLanguage));
@@ -46,8 +48,8 @@ int RunSetupToolOnWindows(HINSTANCE instance, const CommandLineTool& tool,
                           const MainWindowFactory& createMainWindow) {
   // The shell's folder dialog, and the shell's start of FacMerge.exe, need COM on this thread.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const std::vector<std::string> arguments = CommandLineArguments();
-  if (!arguments.empty()) {
+  const ProgramArguments arguments = CommandLineArguments();
+  if (StartsCommandLine(arguments.ansi)) {
     const int code = RunCommandLineOnWindows(tool, arguments);
     if (SUCCEEDED(com)) CoUninitialize();
     return code;

@@ -16,8 +16,9 @@ namespace km4 {
 using MainWindowFactory =
     std::function<std::unique_ptr<SetupFrame>(ToolEnvironment& environment, ProgramStarter& starter)>;
 
-// With arguments: the command line (no window at all), its exit code. Without:
-// the window, exit code 0 on every path.
+// With a switch first: the command line (no window at all), its exit code.
+// Otherwise (no arguments, or a path dropped on the program): the window, exit
+// code 0 on every path.
 int RunSetupToolOnWindows(HINSTANCE instance, const CommandLineTool& tool,
                           const MainWindowFactory& createMainWindow);
 

@@ -81,12 +81,8 @@ bool ToolFrame::FormCloseQuery() {
 void ToolFrame::Button_EndClick() { Exit(); }
 
 void ToolFrame::ProgramFolderStep() {
-  std::string path = environment_.programFolder.ModulePath();
-  // A trail byte 0x5C of a double-byte character in the file's name is no cut.
-  std::size_t cut = FindLastBackslash(path, environment_.codePage);
-  if (cut != std::string::npos) path.resize(cut);
-  programFolder_ = path;
-  environment_.programFolder.ChangeFolder(path);
+  programFolder_ = ProgramFolderOf(environment_.programFolder.ModulePath(), environment_.codePage);
+  environment_.programFolder.ChangeFolder(programFolder_);
 }
 
 int RunTool(forms::Application& application, std::string_view title,

@@ -24,16 +24,21 @@ bool HasArguments(const wchar_t* line) {
 
 }  // namespace
 
-std::vector<std::string> CommandLineArguments() { return CommandLineArguments(GetCommandLineW()); }
+ProgramArguments CommandLineArguments() { return CommandLineArguments(GetCommandLineW()); }
 
-std::vector<std::string> CommandLineArguments(const wchar_t* commandLine) {
-  std::vector<std::string> arguments;
+ProgramArguments CommandLineArguments(const wchar_t* commandLine, UINT codePage) {
+  ProgramArguments arguments;
   // A start without arguments, the usual one, needs no shell library to know it.
   if (!HasArguments(commandLine)) return arguments;
   int count = 0;
   LPWSTR* words = CommandLineToArgvW(commandLine, &count);
   if (!words) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(Utf8ToAnsi(WideToUtf8(words[i])));
+  for (int i = 1; i < count; ++i) {
+    // A look-alike in place of a character could name another folder that exists.
+    AnsiConversion ansi = WideToAnsiWithoutBestFit(words[i], codePage);
+    if (!ansi.lossless && !arguments.unrepresentable) arguments.unrepresentable = WideToUtf8(words[i]);
+    arguments.ansi.push_back(std::move(ansi.text));
+  }
   LocalFree(words);
   return arguments;
 }
@@ -89,7 +94,9 @@ void Win32ConsoleSink::Write(std::string_view utf8) {
     WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;
   }
-  const std::string bytes = Utf8ToAnsi(text);
+  // Without best fit: a name the code page cannot hold shows its default
+  // character, never a look-alike that names something else.
+  const std::string bytes = WideToAnsiWithoutBestFit(Utf8ToWide(text)).text;
   DWORD written = 0;
   WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }

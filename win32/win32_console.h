@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,18 @@
 
 namespace km4 {
 
-// The program's arguments without its own name, in the system's ANSI code page,
-// split as the system splits a command line (quotes removed).
-std::vector<std::string> CommandLineArguments();
-// The same for the given command line, program name first.
-std::vector<std::string> CommandLineArguments(const wchar_t* commandLine);
+// The program's arguments without its own name, split as the system splits a
+// command line (quotes removed), in the system's ANSI code page without best fit.
+struct ProgramArguments {
+  std::vector<std::string> ansi;
+  // The first argument that the code page cannot hold, as it was typed (UTF-8).
+  // Its ANSI form holds the code page's default character in place of what is
+  // missing; it must not be used.
+  std::optional<std::string> unrepresentable;
+};
+ProgramArguments CommandLineArguments();
+// The same for the given command line, program name first, in codePage.
+ProgramArguments CommandLineArguments(const wchar_t* commandLine, UINT codePage = CP_ACP);
 
 // Output to the standard output handle when the program was given one (a file or
 // a pipe: the bytes in the ANSI code page, as console programs write them); else

@@ -34,22 +34,42 @@ std::runtime_error LastError(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SystemMessage(GetLastError()));
 }
 
-LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) {
-    // Closing the task-bar entry closes the main form, through its close query.
-    auto* application =
-        reinterpret_cast<Win32Application*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (application && application->MainWindow())
-      PostMessageW(application->MainWindow(), WM_CLOSE, 0, 0);
-    return 0;
+// The application of this process; there is one at most, as its window class
+// can be registered only once.
+Win32Application* theApplication = nullptr;
+
+// Every function that the system calls back (window procedures: the forms', the
+// application window's, the subclassed controls') runs its work through this.
+// Nothing may leave such a function: the delivered i686 build unwinds with DWARF
+// tables, which cannot pass the system's frames, so an exception there would end
+// the program on the spot. What leaves the work goes to the general error display,
+// and the system gets `failed`.
+template <typename Work>
+LRESULT AtCallback(LRESULT failed, Work&& work) noexcept {
+  try {
+    return work();
+  } catch (...) {
+    if (theApplication) theApplication->ShowCaughtError();
+    return failed;
   }
-  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return AtCallback(0, [&]() -> LRESULT {
+    if (message == WM_CLOSE) {
+      // Closing the task-bar entry closes the main form, through its close query.
+      auto* application = reinterpret_cast<Win32Application*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+      if (application && application->MainWindow()) PostMessageW(application->MainWindow(), WM_CLOSE, 0, 0);
+      return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+  });
 }
 
 // A group box is the real parent of the controls in it: their notifications go
 // on to the form, it takes mouse clicks (a plain group box lets them through),
 // and it paints its own background.
-LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT GroupBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
     case WM_COMMAND:
@@ -68,6 +88,10 @@ LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     default:
       return CallWindowProcW(original, window, message, wParam, lParam);
   }
+}
+
+LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return AtCallback(0, [&] { return GroupBoxMessage(window, message, wParam, lParam); });
 }
 
 // A check-list box draws each item as a check box and its text; the item's
@@ -129,7 +153,7 @@ void DrawCheckListItem(const DRAWITEMSTRUCT& item) {
 // space bar on the highlighted item, toggles the item. The list's click event is
 // its selection notification: the list sends it when the mouse button is
 // released after any click (so after the toggle), and the space bar sends it here.
-LRESULT CALLBACK CheckListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CheckListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
     case WM_LBUTTONDOWN:
@@ -159,6 +183,10 @@ LRESULT CALLBACK CheckListProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       break;
   }
   return CallWindowProcW(original, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK CheckListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return AtCallback(0, [&] { return CheckListMessage(window, message, wParam, lParam); });
 }
 
 // Heights are pixels of the character itself, as the form describes them.
@@ -616,13 +644,15 @@ int Win32Form::ShowModal() {
 }
 
 LRESULT CALLBACK Win32Form::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!form) return DefWindowProcW(window, message, wParam, lParam);
-  return form->Handle(window, message, wParam, lParam);
+  return AtCallback(0, [&] {
+    if (message == WM_NCCREATE) {
+      auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form) return DefWindowProcW(window, message, wParam, lParam);
+    return form->Handle(window, message, wParam, lParam);
+  });
 }
 
 LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -668,9 +698,12 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_DESTROY:
       // The controls' windows still exist: their state goes back to the objects,
-      // where the program may still read it.
-      caption_ = Caption();
-      for (const auto& control : controls_) control->Capture();
+      // where the program may still read it. Should that fail, the main form's
+      // end still ends the program.
+      application_.Guard([this] {
+        caption_ = Caption();
+        for (const auto& control : controls_) control->Capture();
+      });
       if (window == application_.MainWindow()) PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
@@ -702,12 +735,23 @@ Win32Application::Win32Application(HINSTANCE instance, MessageBoxes& boxes)
                             0, 0, nullptr, nullptr, instance, nullptr);
   if (!window_) throw LastError("CreateWindowEx");
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  theApplication = this;
 }
 
 Win32Application::~Win32Application() {
+  if (theApplication == this) theApplication = nullptr;
   if (window_) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
+  }
+}
+
+void Win32Application::ShowErrorUnboxed(std::string_view what) noexcept {
+  try {
+    MessageBoxW(nullptr, Wide(forms::WithFullStop(what)).c_str(), Wide(Title()).c_str(), MB_ICONERROR | MB_OK);
+  } catch (...) {
+    // Not even its text could be made: that there was an error is still said.
+    MessageBoxW(nullptr, L"Unknown error", nullptr, MB_ICONERROR | MB_OK);
   }
 }
 

@@ -46,6 +46,8 @@ class Win32Application : public forms::Application {
  protected:
   void PostQuit() override;
   void TitleChanged() override;
+  // The system's own message box, without the program's message boxes.
+  void ShowErrorUnboxed(std::string_view what) noexcept override;
 
  private:
   HINSTANCE instance_;

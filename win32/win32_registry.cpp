@@ -38,19 +38,31 @@ RegistryLookup Win32Registry::Read(const std::string& key, const std::string& va
   const OpenKey open(handle);
   lookup.keyOpened = true;
 
+  // The wide API: the ANSI one would hand a text over in the code page with a
+  // look-alike or "?" in place of what the code page cannot hold, and say nothing.
+  const std::wstring name = Utf8ToWide(AnsiToUtf8(valueName));
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExA(open.get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+  if (RegQueryValueExW(open.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
     return lookup;  // no such value (or none that can be read): not an error here
 
-  RegistryValue value;
-  value.data.assign(size, '\0');
-  const LSTATUS status = RegQueryValueExA(open.get(), valueName.c_str(), nullptr, &type,
-                                          reinterpret_cast<BYTE*>(value.data.data()), &size);
+  std::string stored(size, '\0');
+  const LSTATUS status =
+      RegQueryValueExW(open.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(stored.data()), &size);
   if (status != ERROR_SUCCESS) throw RegistryError(SystemMessage(static_cast<DWORD>(status)));
-  // The size query may have promised more than the ANSI text needs.
-  value.data.resize(size);
+  stored.resize(size);
+
+  RegistryValue value;
   value.type = type;
+  if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
+    // Texts in the ANSI code page, as the ANSI API gives them, NULs and all.
+    const std::wstring_view wide(reinterpret_cast<const wchar_t*>(stored.data()), stored.size() / sizeof(wchar_t));
+    value.data = WideToAnsiWithoutBestFit(wide).text;
+    const std::wstring_view text = wide.substr(0, wide.find(L'\0'));
+    if (type != REG_MULTI_SZ && !WideToAnsiWithoutBestFit(text).lossless) value.unrepresentable = WideToUtf8(text);
+  } else {
+    value.data = std::move(stored);
+  }
   lookup.value = std::move(value);
   return lookup;
 }

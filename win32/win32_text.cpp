@@ -40,6 +40,42 @@ std::string Utf8ToAnsi(std::string_view utf8, UINT codePage) {
   return FromWide(Utf8ToWide(utf8), codePage);
 }
 
+AnsiConversion WideToAnsiWithoutBestFit(std::wstring_view wide, UINT codePage) {
+  AnsiConversion result;
+  if (wide.empty()) return result;
+  if (codePage == CP_ACP) codePage = GetACP();
+  const int size = static_cast<int>(wide.size());
+  if (codePage == CP_UTF8) {
+    // A system whose ANSI code page is UTF-8 holds every character; the API takes
+    // neither flag nor default character for it, and refuses only a broken
+    // surrogate pair, which no name can hold either.
+    const int length = WideCharToMultiByte(codePage, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0,
+                                           nullptr, nullptr);
+    if (length <= 0) {
+      result.text = FromWide(wide, codePage);
+      result.lossless = false;
+      return result;
+    }
+    result.text.assign(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(codePage, WC_ERR_INVALID_CHARS, wide.data(), size, result.text.data(), length, nullptr,
+                        nullptr);
+    return result;
+  }
+  BOOL usedDefault = FALSE;
+  const int length =
+      WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &usedDefault);
+  if (length <= 0) {
+    result.lossless = false;
+    return result;
+  }
+  result.text.assign(static_cast<std::size_t>(length), '\0');
+  usedDefault = FALSE;
+  WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, result.text.data(), length, nullptr,
+                      &usedDefault);
+  result.lossless = usedDefault == FALSE;
+  return result;
+}
+
 std::string SystemMessage(DWORD error) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(

@@ -25,13 +25,23 @@ std::string Win32SystemFolder::Path() {
 }
 
 bool Win32SingleInstance::CreateAndCheckExisted(std::string_view name) {
+  SetLastError(ERROR_SUCCESS);
   HANDLE mutex = CreateMutexA(nullptr, FALSE, std::string(name).c_str());
-  if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    if (mutex) CloseHandle(mutex);
-    return true;
+  const DWORD error = GetLastError();
+  if (mutex) {
+    if (error == ERROR_ALREADY_EXISTS) {
+      CloseHandle(mutex);
+      return true;
+    }
+    mutex_ = mutex;
+    return false;
   }
-  // A mutex that could not be created is not looked into: the tool runs anyway.
-  mutex_ = mutex;
+  // No handle, but the name exists: a copy running with other rights (elevated,
+  // or the installer's) made a mutex that this one may not open, or another
+  // kind of object holds the name. Two programs would write the same files.
+  if (error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_HANDLE) return true;
+  // Any other failure (the system short of resources, say) tells nothing of the
+  // name; refusing on it would keep the tool from running at all, so it runs.
   return false;
 }
 

@@ -41,13 +41,16 @@ struct Result {
 // hold its other end, the test never hangs on it.
 class CommandLineStart {
  public:
-  CommandLineStart(const std::string& exe, const std::string& arguments) {
+  CommandLineStart(const std::string& exe, const std::string& arguments)
+      : CommandLineStart(exe, Wide(arguments)) {}
+  // Arguments in any language, as a shell or another program passes them.
+  CommandLineStart(const std::string& exe, const std::wstring& arguments, const std::string& workingFolder = "") {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     HANDLE write = nullptr;
     if (!CreatePipe(&read_, &write, &inheritable, 1 << 16)) throw std::runtime_error("no pipe");
     SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
     try {
-      program_ = std::make_unique<Program>(exe, arguments, "", write);
+      program_ = std::make_unique<Program>(exe, arguments, workingFolder, write);
     } catch (...) {
       CloseHandle(write);
       CloseHandle(read_);
@@ -93,6 +96,9 @@ class CommandLineStart {
 Result RunWithArguments(const std::string& exe, const std::string& arguments) {
   return CommandLineStart(exe, arguments).Finish();
 }
+Result RunWithArguments(const std::string& exe, const std::wstring& arguments) {
+  return CommandLineStart(exe, arguments).Finish();
+}
 
 // Simulator folders, the add-on and the tool folder (both tools and the stand-in
 // FacMerge.exe with its input files) in a fresh temporary folder.
@@ -124,6 +130,7 @@ class Installation {
   std::string facility() const { return sim() + "\\Scenedb\\AFDFILES\\scenery\\japanafd.bgl"; }
   // A folder beside the others, for a program of the same name elsewhere.
   std::string other() const { return root_ + "\\Other"; }
+  const std::string& root() const { return root_; }
 
   void Install(const std::string& folder) const {
     WriteBytes(addon() + "\\Addon Scenery\\Halvora Soft\\" + folder + "\\Scenery\\" + folder + ".bgl", "BGL");
@@ -306,6 +313,91 @@ TEST_F(CommandLineGui, HelpAndUsageErrors) {
   EXPECT_FILE(fs.cfg(), kLibrary);
 }
 
+// A file dropped on the program, or a shortcut that passes a path: the window
+// opens as it does without arguments (the command line took the path for a usage
+// error and ended with exit code 4, and the user saw nothing at all).
+TEST_F(CommandLineGui, APathAsTheOnlyArgumentOpensTheWindow) {
+  fs.Install("RJTT");
+  struct Case {
+    std::string exe;
+    std::string caption;
+  };
+  const Case cases[] = {{fs.fs9(), "Halvora Soft - Kumonami vol.4 Setup Tool for FS2004"},
+                        {fs.fs8(), "Halvora Soft - Kumonami vol.4 Setup Tool for FS2002"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::string quoted = std::string(1, '"').append(fs.cfg()).append(1, '"');
+    Program program(c.exe, quoted);
+    const HWND main = WaitForTopLevel(program.id(), c.caption);
+    ASSERT_TRUE(main) << "no window; ended with exit code "
+                      << program.WaitForExit(Millis{0}).value_or(Program::kKilledExitCode);
+    EXPECT_EQ(TextOf(Children(main, "Edit").at(0)), fs.sim()) << "the window as a start without arguments shows it";
+    const HWND exit = WaitForChild(main, "Button", "Exit");
+    ASSERT_TRUE(exit);
+    Click(exit);
+    const auto code = program.WaitForExit();
+    ASSERT_TRUE(code.has_value()) << "still running after Exit";
+    EXPECT_EQ(*code, 0u);
+  }
+  EXPECT_FILE(fs.cfg(), kLibrary);
+  EXPECT_FALSE(Exists(fs.backup()));
+}
+
+// A name the system's code page cannot hold is refused, naming it, before anything
+// is read: best fit would turn "Simulātor" into "Simulator" (and, on a Western
+// system, the fullwidth "Ｆlight" into "Flight"), a folder that exists, and the
+// command would run there.
+TEST_F(CommandLineGui, AnArgumentTheCodePageCannotHoldIsAUsageErrorNamingIt) {
+  fs.Install("RJTT");
+  struct Case {
+    const char* name;
+    std::wstring folder;   // in place of fs.sim()
+    std::string inOutput;  // as the pipe carries it: "?" for each missing character
+  };
+  std::vector<Case> cases = {
+      {"a macron", Wide(fs.root()) + L"\\Flight Simul\x0101tor 9", fs.root() + "\\Flight Simul?tor 9"}};
+  // A Japanese system holds the fullwidth letters: there they name another folder.
+  if (GetACP() != 932)
+    cases.push_back({"fullwidth", Wide(fs.root()) + L"\\\xFF26light Simulator 9", fs.root() + "\\?light Simulator 9"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRun(RunWithArguments(fs.fs9(), L"/register \"/folder:" + c.folder + L"\""), 4,
+              "The argument \"/folder:" + c.inOutput +
+                  "\" holds characters that this system's code page cannot hold.\r\nType KM4_FS9 /? for help.\r\n");
+  }
+  EXPECT_FILE(fs.cfg(), kLibrary);
+  EXPECT_FALSE(Exists(fs.backup()));
+  // The same folder named as it is registers.
+  ExpectRun(RunWithArguments(fs.fs9(), "/register \"/folder:" + fs.sim() + "\""), 0,
+            "Registering the scerery library was completed.\r\nDone.\r\n");
+}
+
+// The add-on's folder with a name the code page cannot hold (Korean, and a with
+// macron, on a Western or a Japanese system): every command names it and fails,
+// touching nothing. Read through the ANSI API it came with "?" in place of those
+// characters, no area was found under it, and /register said nothing was installed.
+TEST_F(CommandLineGui, AnAddonFolderTheCodePageCannotHoldIsNamedAndNothingIsTouched) {
+  const std::wstring addon = Wide(fs.root()) + L"\\Kumonami4 \xD55C\xAD6D\x0101";
+  const std::wstring area = addon + L"\\Addon Scenery\\Halvora Soft\\RJTT\\Scenery";
+  std::filesystem::create_directories(std::filesystem::path(area));
+  const HANDLE bgl = CreateFileW((area + L"\\RJTT.bgl").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(bgl, INVALID_HANDLE_VALUE);
+  CloseHandle(bgl);
+  SetWideString(kAddonKey, "Path", addon);
+  const std::string shown = fs.root() + "\\Kumonami4 ???";
+  for (const std::string& command : {std::string("/register"), std::string("/delete"), std::string("/status")}) {
+    SCOPED_TRACE(command);
+    ExpectRun(RunWithArguments(fs.fs9(), command), 3,
+              "The installation place of the add-on software \"" + shown +
+                  "\" has characters that this system's code page cannot hold.\r\nThe process will be "
+                  "stopped.\r\nFailed: the command was stopped.\r\n");
+  }
+  EXPECT_FILE(fs.cfg(), kLibrary);
+  EXPECT_FALSE(Exists(fs.backup()));
+  EXPECT_FALSE(Exists(fs.sim() + "\\NewScenery.CFG"));
+}
+
 TEST_F(CommandLineGui, FacilityCommandWaitsForFacMergeAndReportsItsExitCode) {
   WriteBytes(fs.facility(), "facility data");
   ExpectRun(RunWithArguments(fs.fs8(), "/registerfacility rjch RJTT"), 0,
@@ -326,6 +418,43 @@ TEST_F(CommandLineGui, FacilityCommandWaitsForFacMergeAndReportsItsExitCode) {
   EXPECT_NE(ReadBytes(fs.tool() + "\\FacMerge.record.txt")
                 ->find("parameters=Org\\RJTT.TXT Org\\RJFF.TXT Org\\RJCH.TXT Org\\RJTO.TXT Org\\RJTF.TXT\r\n"),
             std::string::npos);
+}
+
+// The tool in a drive's root, started from another folder of that drive as a
+// shortcut's "Start in" may: its folder is the root "X:\\" itself. "X:" would be
+// the current folder of drive X, where FacMerge.exe would then run and look for
+// its input files in vain.
+TEST_F(CommandLineGui, AToolInADrivesRootRunsFacMergeInThatRoot) {
+  const std::string folder = fs.root() + "\\Drive";
+  std::filesystem::create_directories(folder + "\\Elsewhere");
+  std::filesystem::copy_file(DosPath(KM4_FS8_EXE), folder + "\\KM4_FS8_update.exe");
+  std::filesystem::copy_file(DosPath(KM4_FACMERGE_EXE), folder + "\\FacMerge.exe");
+  WriteBytes(folder + "\\New\\AFCAD1_RJTT.TXT", "RJTT input");
+  WriteBytes(fs.facility(), "facility data");
+  const MappedDrive drive(folder);
+  ASSERT_FALSE(drive.root().empty()) << drive.error();
+  ASSERT_TRUE(Exists(drive.root() + "New\\AFCAD1_RJTT.TXT"));
+  // The record in one place, wherever the stand-in runs.
+  const std::string record = fs.root() + "\\FacMerge.record.txt";
+  SetEnvironmentVariableA("KM4_FACMERGE_RECORD", record.c_str());
+  const Result result = CommandLineStart(drive.root() + "KM4_FS8_update.exe", L"/registerfacility RJTT",
+                                         drive.root() + "Elsewhere")
+                            .Finish();
+  SetEnvironmentVariableA("KM4_FACMERGE_RECORD", nullptr);
+  ExpectRun(result, 0,
+            "May I register the AFCAD file?\r\nAnswer: Yes\r\nWaiting for FacMerge.exe to end...\r\n"
+            "FacMerge.exe ended with exit code 0.\r\nRegistration of the AFCAD file was completed.\r\nDone.\r\n");
+  const auto recorded = ReadBytes(record);
+  ASSERT_TRUE(recorded.has_value()) << "FacMerge.exe never started";
+  EXPECT_NE(recorded->find("\tmodule=" + drive.root() + "FacMerge.exe\tfolder=" + drive.root() +
+                           "\tparameters=New\\AFCAD1_RJTT.TXT\r\n"),
+            std::string::npos)
+      << *recorded;
+  // Its input file is found from the folder it ran in.
+  const std::size_t at = recorded->find("\tfolder=") + 8;
+  const std::string ranIn = recorded->substr(at, recorded->find('\t', at) - at);
+  EXPECT_TRUE(Exists(ranIn + (ranIn.ends_with('\\') ? "" : "\\") + "New\\AFCAD1_RJTT.TXT")) << ranIn;
+  EXPECT_FILE(fs.sim() + "\\Scenedb\\AFDFILES\\scenery\\japanafd.HVS_ORG", "facility data");
 }
 
 TEST_F(CommandLineGui, TheMutexIsHeldForTheWholeRun) {

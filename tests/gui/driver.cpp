@@ -189,17 +189,43 @@ HANDLE ProgramsJob() {
 
 }  // namespace
 
+std::wstring Wide(const std::string& ansi) {
+  if (ansi.empty()) return {};
+  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
+  return text;
+}
+
 namespace {
 
-// Runs create (one CreateProcess of a suspended program) until Wine has set the
-// process up, puts the process into the job and lets it run. Throws when it
-// cannot be started.
-void StartInJob(const std::function<BOOL(PROCESS_INFORMATION&)>& create, const std::string& name,
-                PROCESS_INFORMATION& info) {
+// Starts exe (suspended until it is in the job, so that not even its first moment
+// escapes it) and lets it run; tries again while Wine cannot set the process up.
+// Throws when it cannot be started.
+void StartInJob(const std::wstring& exe, const std::wstring& arguments, const std::wstring& folder,
+                HANDLE standardOutput, PROCESS_INFORMATION& info) {
   DWORD error = 0;
   for (int attempt = 1; attempt <= kStartTries; ++attempt) {
-    // Suspended until it is in the job, so that not even its first moment escapes it.
-    if (create(info)) {
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (standardOutput) {
+      startup.dwFlags = STARTF_USESTDHANDLES;
+      startup.hStdOutput = standardOutput;
+      startup.hStdError = standardOutput;
+    }
+    if (CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, standardOutput != nullptr,
+                       CREATE_SUSPENDED, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
       if (HANDLE job = ProgramsJob()) AssignProcessToJobObject(job, info.hProcess);
       ResumeThread(info.hThread);
       return;
@@ -207,53 +233,30 @@ void StartInJob(const std::function<BOOL(PROCESS_INFORMATION&)>& create, const s
     error = GetLastError();
     if (error != ERROR_INTERNAL_ERROR) break;
     std::fprintf(stderr, "driver: Wine could not create the process of %s (error %lu), try %d of %d\n",
-                 name.c_str(), static_cast<unsigned long>(error), attempt, kStartTries);
+                 Utf8(exe).c_str(), static_cast<unsigned long>(error), attempt, kStartTries);
     std::this_thread::sleep_for(Millis{500} * attempt);
   }
-  throw std::runtime_error("cannot start " + name + ", error " + std::to_string(error));
+  throw std::runtime_error("cannot start " + Utf8(exe) + ", error " + std::to_string(error));
 }
 
 }  // namespace
 
 Program::Program(const std::string& exe, const std::string& arguments,
-                 const std::string& workingFolder, HANDLE standardOutput) {
+                 const std::string& workingFolder, HANDLE standardOutput)
+    : Program(exe, Wide(arguments), workingFolder, standardOutput) {}
+
+Program::Program(const std::string& exe, const std::wstring& arguments, const std::string& workingFolder,
+                 HANDLE standardOutput) {
   // Started from its own folder, as a double click in Explorer would.
   const size_t slash = exe.find_last_of('\\');
   std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash);
   if (!workingFolder.empty()) folder = workingFolder;
-  StartInJob(
-      [&](PROCESS_INFORMATION& info) {
-        std::string commandLine = "\"" + exe + "\"";
-        if (!arguments.empty()) commandLine += " " + arguments;
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        if (standardOutput) {
-          startup.dwFlags = STARTF_USESTDHANDLES;
-          startup.hStdOutput = standardOutput;
-          startup.hStdError = standardOutput;
-        }
-        return CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, standardOutput != nullptr,
-                              CREATE_SUSPENDED, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
-                              &info);
-      },
-      exe, info_);
+  StartInJob(Wide(exe), arguments, Wide(folder), standardOutput, info_);
 }
 
 Program::Program(const std::wstring& exe, const std::wstring& arguments) {
   const size_t slash = exe.find_last_of(L'\\');
-  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash);
-  std::string name(exe.size(), '?');
-  std::transform(exe.begin(), exe.end(), name.begin(), [](wchar_t c) { return c < 0x80 ? char(c) : '?'; });
-  StartInJob(
-      [&](PROCESS_INFORMATION& info) {
-        std::wstring commandLine = L"\"" + exe + L"\"";
-        if (!arguments.empty()) commandLine += L" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        return CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                              folder.empty() ? nullptr : folder.c_str(), &startup, &info);
-      },
-      name, info_);
+  StartInJob(exe, arguments, slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash), nullptr, info_);
 }
 
 Program::~Program() {

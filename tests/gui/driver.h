@@ -34,6 +34,10 @@ bool WaitUntil(const std::function<bool()>& pred, Millis limit = kWait);
 // CMake knows it) becomes the DOS name Wine gives it.
 std::string DosPath(const std::string& path);
 
+// Text of the ANSI code page (a path this test made) in UTF-16, and UTF-16 in UTF-8.
+std::wstring Wide(const std::string& ansi);
+std::string Utf8(const std::wstring& wide);
+
 // A program started by this test. Only this handle is ever killed: a program
 // still running when the object goes is terminated, and one still running when
 // the test process ends (however it ends) is ended with it.
@@ -50,6 +54,9 @@ class Program {
                    const std::string& workingFolder = "", HANDLE standardOutput = nullptr);
   // The same in UTF-16, for a command line the ANSI code page cannot hold.
   Program(const std::wstring& exe, const std::wstring& arguments);
+  // The same with arguments in any language, as a shell or a shortcut passes them.
+  Program(const std::string& exe, const std::wstring& arguments, const std::string& workingFolder = "",
+          HANDLE standardOutput = nullptr);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

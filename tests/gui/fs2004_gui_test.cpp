@@ -641,6 +641,33 @@ TEST_F(Fs2004Gui, ExePathOfTheWrongTypeGoesToTheGeneralErrorDisplay) {
   EXPECT_EQ(*code, 0u);
 }
 
+// The add-on's folder with a name the code page cannot hold (Korean, and a with
+// macron): the general error display names it as it is stored, and the tool ends
+// without serving a command. Read through the ANSI API it came with "?" in place
+// of those characters, and the tool ran as if nothing were installed.
+TEST_F(Fs2004Gui, AnAddonFolderTheCodePageCannotHoldIsNamedAndTheToolEnds) {
+  Installation fs;
+  const std::wstring addon = Wide(fs.addon()) + L" \xD55C\xAD6D\x0101";
+  std::filesystem::create_directories(std::filesystem::path(addon));
+  SetString(kSimKey, "EXE Path", fs.sim());
+  SetWideString(kAddonKey, "Path", addon);
+  Program program(ExePath());
+  const auto box = WaitForMessageBox(program.id());
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->caption, "Setup Tool (Vol.4)");
+  EXPECT_EQ(Utf8TextOf(GetDlgItem(box->window, 0xFFFF)),
+            "The installation place of the add-on software \"" + Utf8(addon) +
+                "\" has characters that this system's code page cannot hold.\nThe process will be stopped.");
+  EXPECT_EQ(box->buttons, std::vector<int>{IDOK});
+  EXPECT_EQ(IconName(box->icon), std::string(IconName(Icon::Error)));
+  EXPECT_EQ(FindTopLevel(program.id(), kMainCaption), nullptr) << "the window serves no command";
+  ASSERT_TRUE(Answer(*box, IDOK));
+  const auto code = program.WaitForExit();
+  ASSERT_TRUE(code.has_value()) << "still running; " << Describe(WaitForMessageBox(program.id(), Millis{0}));
+  EXPECT_EQ(*code, 0u);
+  EXPECT_FALSE(MutexExists(kMutexName));
+}
+
 TEST_F(Fs2004Gui, SecondCopyIsRefusedWhileTheFirstRunsAndAllowedAfter) {
   Installation fs;
   RecordInstallations(fs.sim(), fs.addon());

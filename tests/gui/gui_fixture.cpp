@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace km4::gui {
 
@@ -22,6 +23,20 @@ void SetValue(const char* key, const char* name, DWORD type, const void* data, D
 
 void SetString(const char* key, const char* name, const std::string& text) {
   SetValue(key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+}
+
+void SetWideString(const char* key, const char* name, const std::wstring& text) {
+  HKEY handle = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY,
+                            nullptr, &handle, nullptr),
+            ERROR_SUCCESS)
+      << key;
+  const std::wstring wideName = Wide(name);
+  EXPECT_EQ(RegSetValueExW(handle, wideName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS)
+      << key << " " << name;
+  RegCloseKey(handle);
 }
 
 void CreateKey(const char* key) { SetValue(key, nullptr, 0, nullptr, 0); }
@@ -78,6 +93,91 @@ std::string UniqueTempPath(const char* prefix) {
   char temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, temp);
   return std::string(temp) + prefix + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+}
+
+namespace {
+
+// The Unix name Wine gives a Windows path; empty when it has none.
+std::wstring UnixPath(const std::string& windowsPath) {
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) return {};
+  char* unixName = toUnix(Wide(windowsPath).c_str());
+  if (!unixName) return {};
+  const std::string name = unixName;
+  HeapFree(GetProcessHeap(), 0, unixName);
+  return std::wstring(name.begin(), name.end());  // ASCII: the test's own folders
+}
+
+// Starts a Unix program of the machine with its arguments (each quoted).
+bool RunUnix(const wchar_t* program, const std::vector<std::wstring>& arguments) {
+  std::wstring line = program;
+  for (const std::wstring& argument : arguments) line += L" \"" + argument + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  std::wstring dosName = L"Z:" + std::wstring(program);
+  for (wchar_t& c : dosName)
+    if (c == L'/') c = L'\\';
+  if (!CreateProcessW(dosName.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &started))
+    return false;
+  // Wine does not wait for a Unix program: the caller waits for what it does.
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return true;
+}
+
+bool DriveThere(char letter) {
+  const char root[] = {letter, ':', '\\', '\0'};
+  return GetFileAttributesA(root) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+MappedDrive::MappedDrive(const std::string& folder) {
+  char prefix[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    error_ = "WINEPREFIX is not set";
+    return;
+  }
+  const std::wstring target = UnixPath(folder);
+  if (target.empty()) {
+    error_ = "no Unix name for " + folder;
+    return;
+  }
+  char letter = 0;
+  for (char candidate = 'K'; candidate <= 'Y' && !letter; ++candidate) {
+    const char root[] = {candidate, ':', '\\', '\0'};
+    if (GetDriveTypeA(root) == DRIVE_NO_ROOT_DIR) letter = candidate;
+  }
+  if (!letter) {
+    error_ = "no free drive letter";
+    return;
+  }
+  const std::string prefixText = prefix;
+  link_ = std::wstring(prefixText.begin(), prefixText.end()) + L"/dosdevices/" +
+          static_cast<wchar_t>(letter - 'A' + 'a') + L":";
+  if (!RunUnix(L"/bin/ln", {L"-sfn", target, link_})) {
+    error_ = "ln did not start, error " + std::to_string(GetLastError());
+    link_.clear();
+    return;
+  }
+  if (!WaitUntil([&] { return DriveThere(letter); })) {
+    error_ = std::string("drive ") + letter + ": never appeared";
+    return;
+  }
+  root_ = std::string{letter, ':', '\\'};
+}
+
+MappedDrive::~MappedDrive() {
+  if (link_.empty()) return;
+  RunUnix(L"/bin/rm", {L"-f", link_});
+  if (!root_.empty()) {
+    EXPECT_TRUE(WaitUntil([&] { return !DriveThere(root_[0]); })) << root_ << " stayed mapped";
+  }
 }
 
 std::string Printable(const std::string& bytes) {

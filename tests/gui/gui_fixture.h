@@ -17,6 +17,8 @@ namespace km4::gui {
 
 void SetValue(const char* key, const char* name, DWORD type, const void* data, DWORD size);
 void SetString(const char* key, const char* name, const std::string& text);
+// A REG_SZ through the wide API: characters of any language, as an installer writes them.
+void SetWideString(const char* key, const char* name, const std::wstring& text);
 void CreateKey(const char* key);
 // Both views: a key left in the 64-bit view must not hide a program that reads the wrong one.
 void DeleteKey(const char* key);
@@ -43,6 +45,30 @@ std::string Printable(const std::string& bytes);
     ASSERT_TRUE(actual_.has_value()) << (path) << " is missing";                       \
     EXPECT_EQ(::km4::gui::Printable(*actual_), ::km4::gui::Printable(expected)) << (path); \
   } while (0)
+
+// --- a drive letter for a folder
+
+// A free drive letter of this Wine prefix mapped to folder (a Windows path) for
+// the object's life, as Wine maps its drives: a symbolic link in the prefix's
+// dosdevices folder. (DefineDosDevice maps no drive for files under this Wine.)
+// The link is made and removed by ln and rm, which Wine starts as the Unix
+// programs they are; the drive is waited for, and its end too.
+class MappedDrive {
+ public:
+  explicit MappedDrive(const std::string& folder);
+  ~MappedDrive();
+  MappedDrive(const MappedDrive&) = delete;
+  MappedDrive& operator=(const MappedDrive&) = delete;
+
+  // "X:\"; empty when no drive could be mapped (error() says why).
+  const std::string& root() const { return root_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string root_;
+  std::string error_;
+  std::wstring link_;  // the link's Unix path
+};
 
 // --- single instance
 

@@ -149,6 +149,36 @@ TEST_P(Parsing, GivesTheCommandOrTheError) {
 INSTANTIATE_TEST_SUITE_P(CommandLine, Parsing, ::testing::ValuesIn(kParseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- which start is the command line: the first argument decides
+
+TEST(CommandLineStart, OnlyASwitchFirstStartsTheCommandLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool commandLine;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{"/register"}, true},
+      {{"-status", "RJTT"}, true},
+      {{"/?"}, true},
+      {{"/"}, true},   // a switch, if no known one: a usage error, not the window
+      {{"-"}, true},
+      // A file dropped on the program, or a path a shortcut passes: the window.
+      {{"C:\\Users\\me\\Desktop\\scenery.cfg"}, false},
+      {{"scenery.cfg", "/register"}, false},
+      {{"RJTT"}, false},
+      {{""}, false},
+      {{"", "/register"}, false},
+      {{" /register"}, false},
+      {{"\\\\server\\share\\KM4"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
+    EXPECT_EQ(StartsCommandLine(c.arguments), c.commandLine) << shown;
+  }
+}
+
 // --- whole runs
 
 class RecordingSink : public TextSink {
@@ -636,6 +666,35 @@ TEST(CommandLineRun, FailuresGiveThreeWithTheWindowsMessage) {
   }
 }
 
+// An add-on folder whose name the code page cannot hold: every command names it
+// and fails, and touches nothing (before, "?" in its place found no area, and
+// /register said there was nothing installed).
+TEST(CommandLineRun, AnAddonFolderTheCodePageCannotHoldIsNamedAndNothingIsTouched) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"/register"}, {"/delete"}, {"/status"}, {"/status", "RJTT"}, {"/registerfacility", "RJTT"}};
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[0]);
+    CommandLineRun run(command[0] == "/registerfacility" ? kFs2002CommandLine : kFs2004CommandLine);
+    run.Library({"RJTT"});
+    run.Install("RJTT");
+    run.files.AddFile(run.Sim() + "\\Scenedb\\AFDFILES\\scenery\\japanafd.bgl", "facility data");
+    run.registry.SetValue(kAddonKey, "Path",
+                          RegistryValue{kRegSz, std::string("D:\\??\\Addon\0", 12),
+                                        "D:\\\xCE\xB1\xCE\xB2\\Addon"});  // αβ
+    const int readsBefore = run.files.Calls(Op::Read);
+    EXPECT_EQ(run.Run(command), 3);
+    EXPECT_EQ(run.out.lines,
+              (std::vector<std::string>{"The installation place of the add-on software \"D:\\αβ\\Addon\" has "
+                                        "characters that this system's code page cannot hold.\nThe process will be "
+                                        "stopped.",
+                                        "Failed: the command was stopped."}));
+    EXPECT_EQ(run.files.Calls(Op::Read), readsBefore);
+    for (Op op : {Op::Replace, Op::Copy, Op::SetAttributes}) EXPECT_EQ(run.files.Calls(op), 0);
+    EXPECT_TRUE(run.starter.calls.empty());
+    EXPECT_FALSE(run.singleInstance.Holds());
+  }
+}
+
 TEST(CommandLineRun, AWriteErrorIsReportedWithTheSystemsReason) {
   CommandLineRun run(kFs2002CommandLine);
   run.Library({});
@@ -995,6 +1054,16 @@ TEST_F(FacilityCommandLine, StartsFacMergeWithTheNamedAirportsAndWaitsForIt) {
                                       "Registration of the AFCAD file was completed.", "Done."}));
 }
 
+TEST_F(FacilityCommandLine, AToolInADrivesRootRunsFacMergeInTheRootItself) {
+  run.programFolder.modulePath = "E:\\KM4_FS8_update.exe";
+  EXPECT_EQ(run.Run({"/registerfacility", "RJTT"}), 0) << run.out.All();
+  // "E:" would be the current folder of drive E, not its root.
+  EXPECT_EQ(run.programFolder.changedTo, std::vector<std::string>{"E:\\"});
+  ASSERT_EQ(run.starter.calls.size(), 1u);
+  EXPECT_EQ(run.starter.calls[0],
+            (testing::RecordingStarter::Call{"E:\\FacMerge.exe", "New\\AFCAD1_RJTT.TXT", "E:\\"}));
+}
+
 TEST_F(FacilityCommandLine, RestoreAllTakesTheRestoreFiles) {
   EXPECT_EQ(run.Run({"/restorefacility", "all", "/folder:C:\\FS2002\\"}), 0) << run.out.All();
   ASSERT_EQ(run.starter.calls.size(), 1u);
@@ -1093,6 +1162,29 @@ TEST(CommandLineBoxesTest, AnswerOnlyTheQuestionsTheyKnowAndNoToAnyOther) {
     boxes.Answer(texts::kReadOnlyQuestion, [] { return true; });
     EXPECT_EQ(c.show(boxes), c.answer);
     EXPECT_EQ(boxes.UnknownQuestion(), c.unknown);
+    EXPECT_EQ(out.lines, c.lines);
+  }
+}
+
+// An argument the code page cannot hold is named as it was typed, with the usage hint.
+TEST(CommandLineUnrepresentable, TheArgumentIsNamedAsTypedAndTheRunIsAUsageError) {
+  struct Case {
+    const CommandLineTool* tool;
+    Language language;
+    std::vector<std::string> lines;
+  };
+  const std::string typed = "/folder:C:\\\xEF\xBC\xA6\xEF\xBC\xB3" "9";  // "ＦＳ" fullwidth
+  const Case cases[] = {
+      {&kFs2004CommandLine, Language::English,
+       {"The argument \"" + typed + "\" holds characters that this system's code page cannot hold.",
+        "Type KM4_FS9 /? for help."}},
+      {&kFs2002CommandLine, Language::Japanese,
+       {"引数「" + typed + "」には、このシステムのコードページで表せない文字が含まれています。",
+        "ヘルプを表示するには KM4_FS8_update /? と入力して下さい。"}},
+  };
+  for (const Case& c : cases) {
+    RecordingSink out;
+    EXPECT_EQ(RefuseUnrepresentableArgument(*c.tool, typed, out, c.language), ExitCode(Outcome::UsageError));
     EXPECT_EQ(out.lines, c.lines);
   }
 }

@@ -119,6 +119,39 @@ INSTANTIATE_TEST_SUITE_P(
         LastBackslashCase{932, "C:\\\x81\x81\x81\\", 2},  // 0x81 0x5C is one character
         LastBackslashCase{932, "a\\\x95", 1}));           // a lead byte at the end
 
+// The folder a program's own path gives, and a file's path in such a folder.
+TEST(ProgramFolder, CutAtTheLastRealBackslashKeepingADrivesRoot) {
+  struct Case {
+    int codePage;
+    std::string module;
+    std::string folder;      // ProgramFolderOf
+    std::string facMerge;    // PathInFolder(folder, "FacMerge.exe")
+  };
+  const Case cases[] = {
+      {1252, "C:\\Program Files\\Kumonami4\\KM4_FS9.exe", "C:\\Program Files\\Kumonami4",
+       "C:\\Program Files\\Kumonami4\\FacMerge.exe"},
+      // "C:" would be the current folder of drive C, not its root.
+      {1252, "C:\\KM4_FS8_update.exe", "C:\\", "C:\\FacMerge.exe"},
+      {1252, "x:\\KM4_Launcher.exe", "x:\\", "x:\\FacMerge.exe"},
+      {1252, "C:\\KM4\\KM4_FS9.exe", "C:\\KM4", "C:\\KM4\\FacMerge.exe"},
+      {1252, "\\\\server\\share\\KM4_FS9.exe", "\\\\server\\share", "\\\\server\\share\\FacMerge.exe"},
+      {1252, "1:\\KM4_FS9.exe", "1:", "1:\\FacMerge.exe"},  // no drive letter
+      {1252, "KM4_FS9.exe", "KM4_FS9.exe", "KM4_FS9.exe\\FacMerge.exe"},  // no backslash: whole
+      {932, "C:\\" HYO ".exe", "C:\\", "C:\\FacMerge.exe"},
+      {932, "C:\\" HYO "\\" SO ".exe", "C:\\" HYO, "C:\\" HYO "\\FacMerge.exe"},
+      {932, "C:\\KM4\\" HYO ".exe", "C:\\KM4", "C:\\KM4\\FacMerge.exe"},
+      // In a single-byte code page 0x5C is a backslash wherever it stands.
+      {1252, "C:\\" HYO ".exe", "C:\\\x95", "C:\\\x95\\FacMerge.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(BytesName(c.module));
+    const CodePage& codePage = TestCodePage(c.codePage);
+    const std::string folder = ProgramFolderOf(c.module, codePage);
+    EXPECT_EQ(folder, c.folder);
+    EXPECT_EQ(PathInFolder(folder, "FacMerge.exe", codePage), c.facMerge);
+  }
+}
+
 struct EqualCase {
   int codePage;
   std::string a;

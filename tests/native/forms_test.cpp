@@ -154,6 +154,49 @@ TEST_F(ProbeFixture, AnErrorLeavingAHandlerGoesToTheGeneralErrorDisplayAndThePro
   EXPECT_FALSE(application.Terminated());
 }
 
+// Message boxes that fail, as a box that cannot be made does.
+class FailingBoxes : public ScriptedMessageBoxes {
+ public:
+  int Show(const std::string& text, const std::string& caption, unsigned flags) override {
+    ScriptedMessageBoxes::Show(text, caption, flags);
+    throw std::runtime_error("no message box");
+  }
+};
+
+// Nothing leaves the guard, not even a failure of the display itself: the error
+// is then said without the message boxes. (The guard runs where the system calls
+// the program back, and an exception must never reach the system's frames.)
+TEST(ErrorDisplay, AnErrorTheMessageBoxesCannotShowIsSaidWithoutThemAndGoesNoFurther) {
+  struct Case {
+    const char* name;
+    std::function<void()> action;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a standard error", [] { throw std::runtime_error("The device is not ready"); }, "The device is not ready"},
+      {"anything else", [] { throw 42; }, "Unknown error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FailingBoxes boxes;
+    HeadlessApplication application{boxes};
+    application.SetTitle("Setup Tool (Vol.4)");
+    bool guarded = true;
+    EXPECT_NO_THROW(guarded = application.Guard(c.action));
+    EXPECT_FALSE(guarded);
+    EXPECT_EQ(boxes.shown, (std::vector<ShownBox>{{WithFullStop(c.said), "Setup Tool (Vol.4)", kMbIconError | kMbOk}}))
+        << "the display was tried first";
+    EXPECT_EQ(application.unboxedErrors, std::vector<std::string>{c.said});
+  }
+  // A handler's error takes the same way.
+  FailingBoxes boxes;
+  HeadlessApplication application{boxes};
+  Events events{application};
+  events.Bind("Go", [] { throw std::runtime_error("Access is denied"); });
+  EXPECT_NO_THROW(events.Raise("Go"));
+  EXPECT_EQ(application.unboxedErrors, std::vector<std::string>{"Access is denied"});
+}
+
 TEST_F(ProbeFixture, TheCloseQueryDecidesAndAnErrorInItRefusesTheClose) {
   BindAll();
   HeadlessForm& probe = Create();

@@ -448,6 +448,22 @@ TEST(Fs2002Facility, RestoreWithRjchAndRjtfPassesTheirRestoreFiles) {
   EXPECT_EQ(tool.files.Content(Fs2002Tool::kLastCopy), "BGL");
 }
 
+// A tool in a drive's root: its folder is the root itself, "E:\\", not "E:" (the
+// current folder of drive E), for the current folder and for FacMerge.exe alike.
+TEST(Fs2002Facility, AToolInADrivesRootStartsFacMergeThereWithTheRootAsItsFolder) {
+  Fs2002Tool tool;
+  tool.programFolder.modulePath = "E:\\KM4_FS8_update.exe";
+  tool.boxes.answers = {kIdYes};
+  tool.application.whileModal = [&](HeadlessForm& dialog) {
+    EXPECT_TRUE(dialog.ClickItemBox("Check_Airport", 0));
+    EXPECT_TRUE(dialog.Click("Button_OK"));
+  };
+  tool.Run([&](HeadlessForm& main) { EXPECT_TRUE(main.Click("Button_AfdAdd2")); });
+  EXPECT_EQ(tool.programFolder.changedTo, std::vector<std::string>{"E:\\"});
+  EXPECT_EQ(tool.starter.calls, (std::vector<testing::RecordingStarter::Call>{
+                                    {"E:\\FacMerge.exe", "New\\AFCAD1_RJTT.TXT", "E:\\"}}));
+}
+
 TEST(Fs2002Facility, CancelOrTheCloseBoxAsksNothingTouchesNoFileAndRestoresTheControls) {
   for (const char* button : {"Button_AfdAdd2", "Button_AfdRes2"}) {
     for (const char* closeBy : {"Button_Cancel", static_cast<const char*>(nullptr)}) {

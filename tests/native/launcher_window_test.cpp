@@ -157,14 +157,17 @@ TEST(LauncherStart, EachButtonStartsItsProgramByFullPathInTheLaunchersFolder) {
     int codePage;
     std::string module;
     std::string folder;
+    std::string beside;  // the folder as a file's path in it starts
   };
   const Case cases[] = {
-      {"plain", 1252, "C:\\Program Files\\Kumonami4\\KM4_Launcher.exe", "C:\\Program Files\\Kumonami4"},
-      {"drive root", 1252, "D:\\KM4_Launcher.exe", "D:"},
+      {"plain", 1252, "C:\\Program Files\\Kumonami4\\KM4_Launcher.exe", "C:\\Program Files\\Kumonami4",
+       "C:\\Program Files\\Kumonami4\\"},
+      // The root itself, "D:\\", not "D:" (the current folder of drive D), and one backslash before the file.
+      {"drive root", 1252, "D:\\KM4_Launcher.exe", "D:\\", "D:\\"},
       // 表 is 0x95 0x5C: its second byte is no backslash in Shift-JIS.
-      {"double-byte folder", 932, "C:\\\x95\x5C\\KM4_Launcher.exe", "C:\\\x95\x5C"},
+      {"double-byte folder", 932, "C:\\\x95\x5C\\KM4_Launcher.exe", "C:\\\x95\x5C", "C:\\\x95\x5C\\"},
       {"double-byte folder and file", 932, "C:\\\x83\x5C\x83\x74\x83\x67\\\x95\x5C.exe",
-       "C:\\\x83\x5C\x83\x74\x83\x67"},
+       "C:\\\x83\x5C\x83\x74\x83\x67", "C:\\\x83\x5C\x83\x74\x83\x67\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,10 +183,10 @@ TEST(LauncherStart, EachButtonStartsItsProgramByFullPathInTheLaunchersFolder) {
     using Call = RecordingStarter::Call;
     EXPECT_EQ(launcher.starter.calls,
               (std::vector<Call>{
-                  {c.folder + "\\KM4_FS9.exe", "", c.folder},
-                  {c.folder + "\\KM4_FS8_update.exe", "", c.folder},
-                  {"C:\\windows\\system32\\notepad.exe", "\"" + c.folder + "\\KM4_readme.txt\"", c.folder},
-                  {c.folder + "\\KM4_FS9.exe", "", c.folder},
+                  {c.beside + "KM4_FS9.exe", "", c.folder},
+                  {c.beside + "KM4_FS8_update.exe", "", c.folder},
+                  {"C:\\windows\\system32\\notepad.exe", "\"" + c.beside + "KM4_readme.txt\"", c.folder},
+                  {c.beside + "KM4_FS9.exe", "", c.folder},
               }));
     EXPECT_EQ(launcher.programFolder.changedTo, std::vector<std::string>{c.folder});
     EXPECT_TRUE(launcher.boxes.shown.empty());

@@ -84,6 +84,48 @@ TEST(RegistryLookups, NonTextValueRaisesTheRegistryError) {
   }
 }
 
+// A folder whose name the code page cannot hold (Greek, in a 1252 system): the
+// data holds "?" in its place. The add-on's is refused naming it as stored; the
+// simulator's goes into the folder box as read, where the user sees it.
+TEST(RegistryLookups, AnAddonFolderTheCodePageCannotHoldIsRefusedNamingIt) {
+  const RegistryValue greek{kRegSz, std::string("C:\\????\\Kumonami4\0", 18),
+                            "C:\\\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\\Kumonami4"};
+  struct Case {
+    Language language;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Language::English,
+       "The installation place of the add-on software \"C:\\αβγδ\\Kumonami4\" has characters that this "
+       "system's code page cannot hold.\nThe process will be stopped."},
+      {Language::Japanese,
+       "アドオンソフトのインストール先「C:\\αβγδ\\Kumonami4」には、このシステムのコードページで表せない文字が"
+       "含まれています。\n処理を中止します。"},
+  };
+  for (const Case& c : cases) {
+    MemoryRegistry registry;
+    registry.SetValue(std::string(kAddonKey), "Path", greek);
+    for (RegistryValue expandable = greek; std::uint32_t type : {kRegSz, kRegExpandSz}) {
+      expandable.type = type;
+      registry.SetValue(std::string(kAddonKey), "Path", expandable);
+      std::string out = "previous";
+      try {
+        GetAddonPath(registry, c.language, out);
+        ADD_FAILURE() << "no error";
+      } catch (const RegistryError& error) {
+        EXPECT_STREQ(error.what(), c.message);
+      }
+      EXPECT_EQ(out, "previous");
+    }
+  }
+
+  MemoryRegistry registry;
+  registry.SetValue(kFs9Key, "EXE Path", greek);
+  std::string out;
+  ASSERT_TRUE(GetSimulatorPath(registry, Language::English, out, 0));
+  EXPECT_EQ(out, "C:\\????\\Kumonami4");
+}
+
 TEST(RegistryLookups, PredecessorValueIsTestedForPresenceOnly) {
   const std::string key(kPredecessorKey);
   {

@@ -93,7 +93,7 @@ TEST_P(SetupStart, TheProgramFolderBecomesTheCurrentFolder) {
   };
   const Case cases[] = {
       {"C:\\Program Files\\Kumonami4\\KM4_FS9.exe", "C:\\Program Files\\Kumonami4"},
-      {"C:\\KM4_FS8_update.exe", "C:"},
+      {"C:\\KM4_FS8_update.exe", "C:\\"},  // the root itself: "C:" is drive C's current folder
       {"KM4_FS9.exe", "KM4_FS9.exe"},  // no backslash: the path stays whole
   };
   for (const Case& c : cases) {
@@ -165,6 +165,26 @@ TEST_P(SetupStart, AnErrorLeavingTheConstructorGoesToTheGeneralErrorDisplay) {
                                                       "Setup Tool (Vol.4)", kMbIconError | kMbOk}}));
   EXPECT_FALSE(tool.sessionRan);
   EXPECT_TRUE(tool.singleInstance.checked.empty());
+}
+
+// An add-on folder whose name the code page cannot hold would find no area under
+// it: the tool names the folder in the general error display and ends, and
+// nothing is read or written.
+TEST_P(SetupStart, AnAddonFolderTheCodePageCannotHoldIsNamedAndTheToolEnds) {
+  SetupTool tool(Tool());
+  tool.registry.SetValue(kAddonKeyName, "Path",
+                         RegistryValue{kRegSz, std::string("D:\\??\\Addon\0", 12),
+                                       "D:\\\xE6\x97\xA5\xE6\x9C\xAC\\Addon"});  // 日本
+  EXPECT_EQ(tool.Run(), 0);
+  EXPECT_EQ(tool.boxes.shown,
+            (std::vector<ShownBox>{{"The installation place of the add-on software \"D:\\日本\\Addon\" has characters "
+                                    "that this system's code page cannot hold.\nThe process will be stopped.",
+                                    "Setup Tool (Vol.4)", kMbIconError | kMbOk}}));
+  EXPECT_FALSE(tool.sessionRan);
+  EXPECT_TRUE(tool.singleInstance.checked.empty());
+  using Op = testing::MemoryFileSystem::Op;
+  for (Op op : {Op::Read, Op::Replace, Op::Copy, Op::SetAttributes}) EXPECT_EQ(tool.files.Calls(op), 0);
+  EXPECT_TRUE(tool.starter.calls.empty());
 }
 
 // --- the busy state and the enabling rule

@@ -147,7 +147,9 @@ TEST(FrameStart, TheProgramFolderIsCutAtItsLastRealBackslash) {
   };
   const Case cases[] = {
       {1252, "C:\\Program Files\\Kumonami4\\KM4_FS9.exe", "C:\\Program Files\\Kumonami4"},
-      {1252, "C:\\KM4_FS9.exe", "C:"},
+      // A drive's root keeps its backslash: "C:" is the current folder of drive C.
+      {1252, "C:\\KM4_FS9.exe", "C:\\"},
+      {932, "D:\\\x95\x5C.exe", "D:\\"},
       {1252, "KM4_FS9.exe", "KM4_FS9.exe"},  // no backslash: the path stays whole
       // 表 is 0x95 0x5C: in Shift-JIS its second byte is no backslash...
       {932, "C:\\KM4\\\x95\x5C.exe", "C:\\KM4"},

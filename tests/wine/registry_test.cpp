@@ -43,6 +43,22 @@ void SetValue(const std::string& key, REGSAM view, const std::string& name, DWOR
   ASSERT_EQ(status, ERROR_SUCCESS) << key << " " << name;
 }
 
+// A value set through the wide API, as an installer of any language writes it: text is
+// the stored characters, NULs included.
+void SetWideValue(const std::string& key, REGSAM view, const std::string& name, DWORD type,
+                  const std::wstring& text) {
+  HKEY handle = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE | view,
+                            nullptr, &handle, nullptr),
+            ERROR_SUCCESS)
+      << key;
+  const std::wstring wideName(name.begin(), name.end());
+  const LSTATUS status = RegSetValueExW(handle, wideName.c_str(), 0, type, reinterpret_cast<const BYTE*>(text.data()),
+                                        static_cast<DWORD>(text.size() * sizeof(wchar_t)));
+  RegCloseKey(handle);
+  ASSERT_EQ(status, ERROR_SUCCESS) << key << " " << name;
+}
+
 bool KeyExists(const std::string& key, REGSAM view) {
   HKEY handle = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | view, &handle) != ERROR_SUCCESS)
@@ -117,6 +133,44 @@ TEST_F(RegistryTest, ValuesComeBackWithTheirTypeAndRawBytes) {
     ASSERT_TRUE(lookup.value.has_value());
     EXPECT_EQ(lookup.value->type, c.type);
     EXPECT_EQ(lookup.value->data, c.bytes);
+  }
+}
+
+// Characters neither the Western (1252) nor the Japanese (932) code page holds:
+// a with macron (which 1252 best-fits to "a") and Korean, "한국".
+const std::wstring kForeign = L"\x0101\xD55C\xAD6D";
+const std::string kForeignUtf8 = "\xC4\x81\xED\x95\x9C\xEA\xB5\xAD";
+
+// Texts come in the ANSI code page as the ANSI API gives them, but never with a
+// look-alike, and a text the code page cannot hold is told, as it is stored.
+TEST_F(RegistryTest, TextsTheCodePageCannotHoldAreToldNeverBestFitted) {
+  struct Case {
+    const char* name;
+    DWORD type;
+    std::wstring stored;
+    std::string data;
+    std::optional<std::string> unrepresentable;
+  };
+  const std::vector<Case> cases = {
+      {"Folder", REG_SZ, L"C:\\" + kForeign + L"\\Kumonami4" + std::wstring(1, L'\0'),
+       "C:\\???\\Kumonami4\0"s, "C:\\" + kForeignUtf8 + "\\Kumonami4"},
+      {"Expandable", REG_EXPAND_SZ, L"%ProgramFiles%\\" + kForeign + std::wstring(1, L'\0'),
+       "%ProgramFiles%\\???\0"s, "%ProgramFiles%\\" + kForeignUtf8},
+      {"Plain", REG_SZ, L"D:\\Addon" + std::wstring(1, L'\0'), "D:\\Addon\0"s, std::nullopt},
+      // Only the text up to the first NUL is a folder's name.
+      {"AfterTheNul", REG_SZ, L"D:\\Addon" + std::wstring(1, L'\0') + kForeign + std::wstring(1, L'\0'),
+       "D:\\Addon\0???\0"s, std::nullopt},
+      {"List", REG_MULTI_SZ, kForeign + std::wstring(1, L'\0') + std::wstring(1, L'\0'), "???\0\0"s, std::nullopt},
+  };
+  for (const Case& c : cases) SetWideValue(key_, kView32, c.name, c.type, c.stored);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RegistryLookup lookup = registry_.Read(key_, c.name);
+    ASSERT_TRUE(lookup.value.has_value());
+    EXPECT_EQ(lookup.value->type, c.type);
+    EXPECT_EQ(lookup.value->data, c.data);
+    EXPECT_EQ(lookup.value->unrepresentable, c.unrepresentable);
   }
 }
 
@@ -217,6 +271,27 @@ TEST(RegistryLookupsTest, TextValuesThroughTheAdapter) {
     EXPECT_TRUE(GetSimulatorPath(registry, Language::English, path, 1));
     EXPECT_EQ(path, "%ProgramFiles%\\FS2002");
   }
+}
+
+// The add-on's folder with a Korean name on a Western system: the lookup names it
+// instead of giving "?" in its place, which would find no area there.
+TEST(RegistryLookupsTest, AnAddonFolderTheCodePageCannotHoldIsNamedAsStored) {
+  Win32Registry registry;
+  // Set, then given its characters through the wide API; put back afterwards.
+  const ScopedRealValue value(std::string(kAddonKey), "Path", REG_SZ, "placeholder\0"s);
+  SetWideValue(std::string(kAddonKey), kView32, "Path", REG_SZ,
+               L"C:\\Halvora\\" + kForeign + L"\\Kumonami4" + std::wstring(1, L'\0'));
+  std::string path = "kept";
+  try {
+    GetAddonPath(registry, Language::English, path);
+    ADD_FAILURE() << "no error; the path read: " << path;
+  } catch (const RegistryError& error) {
+    EXPECT_EQ(std::string(error.what()), "The installation place of the add-on software \"C:\\Halvora\\" +
+                                             kForeignUtf8 +
+                                             "\\Kumonami4\" has characters that this system's code page cannot "
+                                             "hold.\nThe process will be stopped.");
+  }
+  EXPECT_EQ(path, "kept");
 }
 
 TEST(RegistryLookupsTest, NumberValueRaisesTheRegistryError) {
