@@ -303,12 +303,14 @@ const Text kCliCheckFound{"%s areas checked in %s: %s found.",
 
 const Text kCliHelpUsage{
     "Usage: %s COMMAND [OPTIONS]\n"
-    "Without arguments the tool opens its window. Switches start with / or - and may be\n"
-    "written in any case; a value follows a colon (/folder:\"C:\\FS9\").\n"
+    "Without arguments, or when the first one is not a switch (a file dropped on the\n"
+    "tool), the tool opens its window. Switches start with / or - and may be written in\n"
+    "any case; a value follows a colon (/folder:\"C:\\FS9\").\n"
     "\n"
     "Commands (give exactly one):",
     "使い方: %s コマンド [オプション]\n"
-    "引数を指定しないで起動するとウィンドウが開きます。スイッチは / または - で始まり、\n"
+    "引数を指定しないで起動するか、最初の引数がスイッチでない（ツールにファイルを\n"
+    "ドロップした）ときはウィンドウが開きます。スイッチは / または - で始まり、\n"
     "大文字と小文字は区別しません。値はコロンの後に指定します（/folder:\"C:\\FS9\"）。\n"
     "\n"
     "コマンド（1つだけ指定して下さい）:"};
