@@ -392,8 +392,7 @@ class Run {
   bool SimulatorRunning(const FolderInputs& folders) {
     const CodePage& codePage = platform_.codePage;
     const std::string folder = CopyFolderPath(folders.simulatorFolder, codePage);
-    const std::string program =
-        (EndsWithBackslash(folder, codePage) ? folder : folder + "\\") + std::string(tool_.simulatorProgram);
+    const std::string program = PathInFolder(folder, tool_.simulatorProgram, codePage);
     if (!system_.runningPrograms.IsRunning(program)) return false;
     system_.out.Line(Format(texts::kCliSimulatorRunning, language_, {tool_.simulatorName, codePage.ToUtf8(program)}));
     return true;
