@@ -162,6 +162,11 @@ class Run {
     boxes_.Answer(texts::kKeepAfcad2Question, keepAfcad2);
     boxes_.Answer(texts::kKeepOrvaneQuestion, keepOrvane);
     AnswerReadOnly();
+    if (command_.dryRun) {
+      // The same questions and answers as the delete, and its closing line wherever it stops.
+      if (!scenery_.ScnDelDryRun(folders) || boxes_.UnknownQuestion()) return Stopped();
+      return Close(Outcome::Done, texts::kCliDryRunDone);
+    }
     if (!scenery_.ScnDel(folders)) return Stopped();
     return Finish(folders, texts::kDeleteDone);
   }

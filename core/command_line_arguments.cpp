@@ -34,9 +34,9 @@ class Parser {
       return Error();
     }
     if (command_.kind != CommandKind::Delete) {
-      for (const std::string* keep : {&afcad2Given_, &orvaneGiven_}) {
-        if (keep->empty()) continue;
-        Fail(FormatText(texts::kCliDeleteOnly, language_, {Shown(*keep)}));
+      for (const std::string* given : {&afcad2Given_, &orvaneGiven_, &dryRunGiven_}) {
+        if (given->empty()) continue;
+        Fail(FormatText(texts::kCliDeleteOnly, language_, {Shown(*given)}));
         return Error();
       }
     }
@@ -83,6 +83,13 @@ class Parser {
       if (value) return BadValue(argument);
       if (command_.overwriteReadOnly) return GivenTwice(argument);
       command_.overwriteReadOnly = true;
+      return true;
+    }
+    if (name == "DRYRUN") {
+      if (value) return BadValue(argument);
+      if (command_.dryRun) return GivenTwice(argument);
+      command_.dryRun = true;
+      dryRunGiven_ = argument;
       return true;
     }
     if (name == "AFCAD2" || name == "ORVANE") {
@@ -175,7 +182,7 @@ class Parser {
   const CodePage& codePage_;
   ParsedCommand command_;
   bool haveCommand_ = false;
-  std::string commandGiven_, afcad2Given_, orvaneGiven_;
+  std::string commandGiven_, afcad2Given_, orvaneGiven_, dryRunGiven_;
   std::vector<std::string> positional_;
   std::string error_;
 };
@@ -211,6 +218,7 @@ std::string HelpText(const CommandLineTool& tool, Language language) {
   help.append("\n").append(texts::kCliHelpOptions.In(language));
   if (tool.profile.afcad2Row >= 0) help.append("\n").append(texts::kCliHelpAfcad2.In(language));
   help.append("\n").append(texts::kCliHelpOrvane.In(language));
+  help.append("\n").append(texts::kCliHelpDryRun.In(language));
   help.append("\n").append(FormatText(texts::kCliHelpAreas, language, {areas}));
   help.append("\n").append(texts::kCliHelpExitCodes.In(language));
   return help;

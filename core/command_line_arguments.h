@@ -37,6 +37,7 @@ struct ParsedCommand {
   CommandKind kind = CommandKind::Help;
   std::optional<std::string> folder;  // /folder: (ANSI bytes)
   bool overwriteReadOnly = false;
+  bool dryRun = false;  // /delete only: its checks, and no write
   KeepChoice afcad2 = KeepChoice::Default;
   KeepChoice orvane = KeepChoice::Default;
   std::optional<std::size_t> statusRow;  // /status AREA: the catalogue row

@@ -184,16 +184,26 @@ void SceneryUnit::KeepSharedAreas(const Folders& f, std::span<A_DATA> entries, c
                [&] { return PredecessorHasOrvane(platform_.registry, profile_.orvaneValueName); });
 }
 
-bool SceneryUnit::ScnDel(const FolderInputs& inputs) {
+bool SceneryUnit::Delete(const FolderInputs& inputs, S_DATA& request, std::span<A_DATA> entries, bool write) {
   std::optional<Folders> f = Prepare(inputs);
   if (!f) return false;
-  if (!MarkForDeletion(*f, request_, entries_)) return false;
-  KeepSharedAreas(*f, entries_, [this](const Message& question) {
+  if (!MarkForDeletion(*f, request, entries)) return false;
+  KeepSharedAreas(*f, entries, [this](const Message& question) {
     return ShowMessage(platform_.boxes, platform_.language, question) == kIdYes;
   });
   StoreContext store = Store(*f);
-  const bool removes = std::any_of(entries_.begin(), entries_.end(), [](const A_DATA& e) { return e.remove; });
-  return RemoveAreas(store, request_, true, removes);
+  if (!write) return TryRemoveAreas(store, request);
+  const bool removes = std::any_of(entries.begin(), entries.end(), [](const A_DATA& e) { return e.remove; });
+  return RemoveAreas(store, request, true, removes);
+}
+
+bool SceneryUnit::ScnDel(const FolderInputs& inputs) { return Delete(inputs, request_, entries_, true); }
+
+bool SceneryUnit::ScnDelDryRun(const FolderInputs& inputs) {
+  // Entries of its own, so that the commands' state stays as the last command left it.
+  std::vector<A_DATA> entries(profile_.catalogue.size());
+  S_DATA request;
+  return Delete(inputs, request, entries, false);
 }
 
 std::optional<std::vector<A_DATA>> SceneryUnit::DeletionPlan(const FolderInputs& inputs, const KeepAnswer& keep) {

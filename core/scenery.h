@@ -48,6 +48,10 @@ class SceneryUnit {
   // Deletes the listed areas, asking whether to keep the shared AFCAD2 and terrain
   // areas. False: stopped, after its message.
   bool ScnDel(const FolderInputs& folders);
+  // ScnDel up to its writes, writing nothing: the same reading, questions (the
+  // read-only one too) and deletions, these in memory only. True when ScnDel could go
+  // ahead; false: it would stop, after the message it would show.
+  bool ScnDelDryRun(const FolderInputs& folders);
   // Copies scenery.cfg to NewScenery.CFG beside it, which FS2004 would otherwise put
   // back in its place at its next start. False: the copy failed, after its message.
   // Like the two commands it works on the scenery.cfg the simulator reads: the
@@ -100,6 +104,8 @@ class SceneryUnit {
   // removed, is installed and (OrvaneShoto) is used by the predecessor volume, is
   // kept when keep says so for its question.
   void KeepSharedAreas(const Folders& folders, std::span<A_DATA> entries, const KeepAnswer& keep);
+  // ScnDel on request and entries; with write false, its dry run.
+  bool Delete(const FolderInputs& inputs, S_DATA& request, std::span<A_DATA> entries, bool write);
 
   const ToolProfile& profile_;
   Platform& platform_;

@@ -309,6 +309,55 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
   return false;
 }
 
+namespace {
+
+// Deletes entry's areas from document and lowers the layers above each. True when
+// anything was deleted. Throws StoreFailure (a bad Layer).
+bool RemoveEntryAreas(StoreContext& context, AreaMatcher& matcher, IniDocument& document, const A_DATA& entry) {
+  bool ownRemoved = false;
+  bool changed = false;
+  for (;;) {
+    // An area's Local is looked up by its section's name, so a later section of
+    // the same name is known by the first one's Local: an area that belongs to an
+    // entry is always the first section of its name. Of the sections with the
+    // entry's own Local the first goes, as ever; other spellings go all.
+    const std::vector<std::string> names = document.SectionNames();
+    std::optional<std::size_t> removedAt;
+    for (std::size_t i = 0; i < names.size() && !removedAt; ++i) {
+      if (!IsAreaSection(names[i])) continue;
+      const Spelling spelling = matcher.Match(document.ReadValue(names[i], "Local", ""), entry);
+      if ((spelling == Spelling::Own && !ownRemoved) || spelling == Spelling::Other) {
+        removedAt = i;
+        ownRemoved = ownRemoved || spelling == Spelling::Own;
+      }
+    }
+    if (!removedAt) break;
+    const std::int32_t removedLayer = LayerOf(context, document, *removedAt, names[*removedAt]);
+    document.RemoveSectionAt(*removedAt);
+    // Close the gap; the area numbers stay as they are. Every section is lowered
+    // by its position, so two sections of one name are two areas.
+    for (std::size_t i = 0; i < document.SectionCount(); ++i) {
+      const std::string& name = names[i < *removedAt ? i : i + 1];
+      if (!IsAreaSection(name)) continue;
+      if (std::int32_t layer = LayerOf(context, document, i, name); layer > removedLayer)
+        document.WriteValueAt(i, "Layer", std::to_string(layer - 1));
+    }
+    changed = true;
+  }
+  return changed;
+}
+
+// The read-only question before path is rewritten. False when the file is missing
+// or the user refuses; readOnly tells whether it is read-only.
+bool MayRewrite(StoreContext& context, const std::string& path, bool& readOnly) {
+  if (!FileExists(context.files, path)) return false;
+  readOnly = (context.files.Attributes(path).value_or(0) & kAttrReadOnly) != 0;
+  return !readOnly || ShowMessage(context.boxes, context.language, texts::kReadOnlyQuestion,
+                                  {context.codePage.ToUtf8(path)}) == kIdYes;
+}
+
+}  // namespace
+
 bool RemoveAreas(StoreContext& context, S_DATA& request, bool protect, bool changeFollows) {
   if (protect && !ConfirmAndBackup(context, request.path, changeFollows)) return false;
   try {
@@ -317,37 +366,26 @@ bool RemoveAreas(StoreContext& context, S_DATA& request, bool protect, bool chan
       if (!entry.remove) continue;
       // A fresh document for each entry sees what the earlier entries saved.
       IniDocument document = LoadDocument(context, request.path);
-      bool ownRemoved = false;
-      bool changed = false;
-      for (;;) {
-        // An area's Local is looked up by its section's name, so a later section of
-        // the same name is known by the first one's Local: an area that belongs to an
-        // entry is always the first section of its name. Of the sections with the
-        // entry's own Local the first goes, as ever; other spellings go all.
-        const std::vector<std::string> names = document.SectionNames();
-        std::optional<std::size_t> removedAt;
-        for (std::size_t i = 0; i < names.size() && !removedAt; ++i) {
-          if (!IsAreaSection(names[i])) continue;
-          const Spelling spelling = matcher.Match(document.ReadValue(names[i], "Local", ""), entry);
-          if ((spelling == Spelling::Own && !ownRemoved) || spelling == Spelling::Other) {
-            removedAt = i;
-            ownRemoved = ownRemoved || spelling == Spelling::Own;
-          }
-        }
-        if (!removedAt) break;
-        const std::int32_t removedLayer = LayerOf(context, document, *removedAt, names[*removedAt]);
-        document.RemoveSectionAt(*removedAt);
-        // Close the gap; the area numbers stay as they are. Every section is lowered
-        // by its position, so two sections of one name are two areas.
-        for (std::size_t i = 0; i < document.SectionCount(); ++i) {
-          const std::string& name = names[i < *removedAt ? i : i + 1];
-          if (!IsAreaSection(name)) continue;
-          if (std::int32_t layer = LayerOf(context, document, i, name); layer > removedLayer)
-            document.WriteValueAt(i, "Layer", std::to_string(layer - 1));
-        }
-        changed = true;
-      }
-      if (changed) SaveDocument(context, document);
+      if (RemoveEntryAreas(context, matcher, document, entry)) SaveDocument(context, document);
+    }
+    return true;
+  } catch (const StoreFailure& failure) {
+    return Report(context, failure);
+  }
+}
+
+bool TryRemoveAreas(StoreContext& context, S_DATA& request) {
+  bool readOnly = false;
+  if (!MayRewrite(context, request.path, readOnly)) return false;
+  try {
+    AreaMatcher matcher(context, request);
+    // One document for all entries, read where RemoveAreas reads its first: after
+    // each entry it holds what that entry's save would have left in the file.
+    std::optional<IniDocument> document;
+    for (const A_DATA& entry : request.entries) {
+      if (!entry.remove) continue;
+      if (!document) document.emplace(LoadDocument(context, request.path));
+      RemoveEntryAreas(context, matcher, *document, entry);
     }
     return true;
   } catch (const StoreFailure& failure) {
@@ -356,12 +394,8 @@ bool RemoveAreas(StoreContext& context, S_DATA& request, bool protect, bool chan
 }
 
 bool ConfirmAndBackup(StoreContext& context, const std::string& path, bool changeFollows) {
-  if (!FileExists(context.files, path)) return false;
-  std::uint32_t attributes = context.files.Attributes(path).value_or(0);
-  const bool readOnly = (attributes & kAttrReadOnly) != 0;
-  if (readOnly && ShowMessage(context.boxes, context.language, texts::kReadOnlyQuestion,
-                              {context.codePage.ToUtf8(path)}) != kIdYes)
-    return false;
+  bool readOnly = false;
+  if (!MayRewrite(context, path, readOnly)) return false;
   // First the copy that must hold the library as it was: if it cannot be made, the
   // command stops with nothing written.
   if (changeFollows) {

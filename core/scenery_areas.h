@@ -68,6 +68,11 @@ bool AppendAreas(StoreContext& context, S_DATA& request);
 // that names its folder under another spelling. False after a refusal or a failure
 // (shown; the saves already done stay).
 bool RemoveAreas(StoreContext& context, S_DATA& request, bool protect, bool changeFollows = false);
+// RemoveAreas with protect up to its writes, writing nothing: the read-only question,
+// then the deletions on a document in memory, which stop at a bad Layer as the saves
+// would. False after a refusal or a failure (shown), as RemoveAreas would stop; true
+// when it would go ahead as far as reading tells (a write may still be refused).
+bool TryRemoveAreas(StoreContext& context, S_DATA& request);
 
 // Before scenery.cfg is rewritten: asks before a read-only file is made writable;
 // when a change follows, makes the first copy (OriginalPath) if the library has none;

@@ -281,6 +281,8 @@ const Text kCliNoneListed{
 const Text kCliAllKept{
     "Nothing to do: every listed area of the add-on is one to keep. scenery.cfg was left as it was.",
     "処理する内容はありません：登録されているアドオンのエリアはすべて残すエリアです。scenery.cfg は変更していません。"};
+const Text kCliDryRunDone{"Dry run: the delete can go ahead. Nothing was written.",
+                          "テスト実行：削除を実行できます。ファイルは変更していません。"};
 const Text kCliSimulatorRunning{"%s (%s) is running. Close it, then try again.",
                                 "%s（%s）が実行中です。終了してから再度実行して下さい。"};
 const Text kCliRefusedSimulatorRunning{
@@ -390,6 +392,13 @@ const Text kCliHelpOrvane{
     "  /orvane:keep|remove /delete と共に：OrvaneShoto Terrain のエリアを残すか削除するかを\n"
     "                      指定します（省略時：くもなみ ダウンロード版 第3集が使用していれば\n"
     "                      残し、そうでなければ削除します）。"};
+const Text kCliHelpDryRun{
+    "  /dryrun             With /delete: makes every check the delete makes before it\n"
+    "                      writes, and writes nothing. Exit code 0: the delete can go\n"
+    "                      ahead; otherwise as /delete.",
+    "  /dryrun             /delete と共に：削除が書き込む前に行う確認をすべて行い、何も\n"
+    "                      書き込みません。終了コード 0：削除を実行できます。それ以外は\n"
+    "                      /delete と同じです。"};
 const Text kCliHelpAreas{"\nAREA: %s", "\nエリア（AREA）: %s"};
 const Text kCliHelpExitCodes{
     "\n"
@@ -414,7 +423,7 @@ const Text kCliHelpExitCodes{
     "  5  /register: アドオンのフォルダにエリアが見つからない（scenery.cfg は変更しません）"};
 
 namespace {
-constexpr std::array<const Text*, 55> kCliAll{
+constexpr std::array<const Text*, 57> kCliAll{
     &kCliUsageHint, &kCliUnknownSwitch, &kCliUnrepresentableArgument, &kCliNoCommand, &kCliTwoCommands, &kCliNotThisTool,
     &kCliDeleteOnly, &kCliBadValue, &kCliGivenTwice, &kCliUnexpected, &kCliUnknownArea,
     &kCliUnknownAirport, &kCliAirportTwice, &kCliNoAirport, &kCliAnswerYes, &kCliAnswerNo,
@@ -426,7 +435,8 @@ constexpr std::array<const Text*, 55> kCliAll{
     &kCliHelpSceneryCommands, &kCliHelpFacilityCommands, &kCliHelpOptions, &kCliHelpAfcad2,
     &kCliHelpOrvane, &kCliHelpAreas, &kCliHelpExitCodes, &kCliCheckLine, &kCliCheckFolderMissing,
     &kCliCheckNoLocal, &kCliCheckSameName, &kCliCheckBadLayer, &kCliCheckTruncated, &kCliCheckNothingFound,
-    &kCliCheckFound, &kCliHelpCheck, &kCliSimulatorFolderUnrepresentable};
+    &kCliCheckFound, &kCliHelpCheck, &kCliSimulatorFolderUnrepresentable, &kCliDryRunDone,
+    &kCliHelpDryRun};
 }  // namespace
 const std::span<const Text* const> kCommandLineTexts{kCliAll};
 

@@ -131,6 +131,7 @@ extern const Text kCliNoAreaFound;        // %s: the add-on's folder
 extern const Text kCliAllListed;
 extern const Text kCliNoneListed;
 extern const Text kCliAllKept;
+extern const Text kCliDryRunDone;         // /delete /dryrun: every check passed
 extern const Text kCliSimulatorRunning;   // %s: the simulator, %s: its program's path
 extern const Text kCliRefusedSimulatorRunning;
 extern const Text kCliRefusedFacMergeRunning;
@@ -154,6 +155,7 @@ extern const Text kCliHelpFacilityCommands;
 extern const Text kCliHelpOptions;
 extern const Text kCliHelpAfcad2;
 extern const Text kCliHelpOrvane;
+extern const Text kCliHelpDryRun;
 extern const Text kCliHelpAreas;          // %s: the areas' names
 extern const Text kCliHelpExitCodes;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -83,6 +84,11 @@ const ParseCase kParseCases[] = {
      })},
     {"OrvaneFs2002", &kFs2002CommandLine, {"/delete", "/orvane:keep"},
      Command(CommandKind::Delete, [](auto& c) { c.orvane = KeepChoice::Keep; })},
+    {"DryRun", &kFs2004CommandLine, {"/delete", "-DryRun", "/overwritereadonly"},
+     Command(CommandKind::Delete, [](auto& c) {
+       c.dryRun = true;
+       c.overwriteReadOnly = true;
+     })},
     {"FacilityAirports", &kFs2002CommandLine, {"/registerfacility", "rjch", "RJTT"},
      Command(CommandKind::RegisterFacility, [](auto& c) { c.airports = {true, false, true, false, false}; })},
     {"FacilityAll", &kFs2002CommandLine, {"/restorefacility", "ALL", "/folder:D:\\FS2002"},
@@ -105,6 +111,13 @@ const ParseCase kParseCases[] = {
      Error("/afcad2:keep is not a switch of KM4_FS8_update.")},
     {"KeepWithoutDelete", &kFs2004CommandLine, {"/register", "/orvane:keep"},
      Error("/orvane:keep goes with /delete only.")},
+    {"DryRunWithRegister", &kFs2004CommandLine, {"/register", "/dryrun"},
+     Error("/dryrun goes with /delete only.")},
+    {"DryRunWithStatus", &kFs2002CommandLine, {"-DRYRUN", "/status", "RJTT"},
+     Error("-DRYRUN goes with /delete only.")},
+    {"DryRunTwice", &kFs2004CommandLine, {"/delete", "/dryrun", "/dryrun"},
+     Error("/dryrun is given more than once.")},
+    {"DryRunWithValue", &kFs2004CommandLine, {"/delete", "/dryrun:yes"}, Error("Invalid value: /dryrun:yes")},
     {"KeepBadValue", &kFs2004CommandLine, {"/delete", "/afcad2:yes"}, Error("Invalid value: /afcad2:yes")},
     {"KeepNoValue", &kFs2004CommandLine, {"/delete", "/orvane"}, Error("Invalid value: /orvane")},
     {"KeepTwice", &kFs2004CommandLine, {"/delete", "/orvane:keep", "/orvane:remove"},
@@ -536,6 +549,114 @@ TEST(CommandLineRun, TheSimulatorRunningFromItsFolderRefusesRegisterAndDelete) {
   EXPECT_TRUE(run.Listed("RJTT"));
 }
 
+// --- /delete /dryrun: the delete's checks, and nothing written
+
+struct DryRunCase {
+  const char* name;
+  const CommandLineTool* tool;
+  std::function<void(CommandLineRun&)> arrange;
+  std::vector<std::string> options;  // after /delete, in the dry run and the real delete alike
+  int exitCode;
+  std::vector<std::string> lines;  // the dry run's
+};
+
+const char kDryRunDone[] = "Dry run: the delete can go ahead. Nothing was written.";
+const char kRefusedReadOnly[] =
+    "Refused: scenery.cfg is read-only and was left as it was. Give /overwritereadonly to overwrite it.";
+const char kVirtualStoreCfg[] = "C:\\Users\\Player\\AppData\\Local\\VirtualStore\\FS9\\scenery.cfg";
+
+const DryRunCase kDryRunCases[] = {
+    {"AreasListed", &kFs2004CommandLine, [](CommandLineRun& run) { run.Library({"RJTT", "RJFF"}); }, {}, 0,
+     {kDryRunDone}},
+    {"KeepQuestionAnswered", &kFs2004CommandLine,
+     [](CommandLineRun& run) {
+       run.Library({"AFCAD2", "RJTT"});
+       run.Install("AFCAD2");
+       run.registry.AddKey(kPredecessorKey);
+     },
+     {}, 0, {std::string(texts::kKeepAfcad2Question.text.english), "Answer: Yes", kDryRunDone}},
+    {"NoneListed", &kFs2002CommandLine, [](CommandLineRun& run) { run.Library({}); }, {}, 1,
+     {"Nothing to do: no area of the add-on is listed. scenery.cfg was left as it was."}},
+    {"ReadOnly", &kFs2002CommandLine, [](CommandLineRun& run) { run.Library({"RJTT"}, kAttrReadOnly); }, {}, 2,
+     {"This is read only file.May I update?\nC:\\FS2002\\scenery.cfg", "Answer: No", kRefusedReadOnly}},
+    {"ReadOnlyToOverwrite", &kFs2004CommandLine,
+     [](CommandLineRun& run) { run.Library({"RJTT"}, kAttrReadOnly | kAttrArchive); }, {"/overwritereadonly"}, 0,
+     {"This is read only file.May I update?\nC:\\FS9\\scenery.cfg", "Answer: Yes", kDryRunDone}},
+    // The copy the simulator reads is the one the delete would write.
+    {"ReadOnlyVirtualStoreCopy", &kFs2004CommandLine,
+     [](CommandLineRun& run) {
+       run.Library({"RJTT"});
+       run.files.AddFile(kVirtualStoreCfg, *run.files.Content(run.Cfg()), kAttrReadOnly);
+     },
+     {}, 2, {std::string("This is read only file.May I update?\n") + kVirtualStoreCfg, "Answer: No", kRefusedReadOnly}},
+    // Found by the delete only as it lowers the layers above a deleted area.
+    {"BadLayer", &kFs2004CommandLine,
+     [](CommandLineRun& run) {
+       std::vector<CfgSection> sections = DefaultLibrary();
+       sections.push_back(Area(6, "Halvora Soft - RJTT", run.Local("RJTT"), 6));
+       sections.push_back({"Area.007", {"Title=Mine", "Local=Addon Scenery\\Mine", "Layer=top"}});
+       run.files.AddFile(run.Cfg(), CfgBytes(sections));
+     },
+     {}, 3,
+     {"The Layer value \"top\" of [Area.007] is not a number.\nC:\\FS9\\scenery.cfg\nThe process will be stopped.",
+      "Failed: the command was stopped."}},
+    {"SimulatorRunning", &kFs2004CommandLine,
+     [](CommandLineRun& run) {
+       run.Library({"RJTT"});
+       run.running.running = {"C:\\FS9\\fs9.exe"};
+     },
+     {}, 2,
+     {"FS2004 (C:\\FS9\\fs9.exe) is running. Close it, then try again.",
+      "Refused: the simulator has its scenery library open. scenery.cfg was left as it was."}},
+    {"SecondCopy", &kFs2002CommandLine,
+     [](CommandLineRun& run) {
+       run.Library({"RJTT"});
+       run.singleInstance.names->insert("KM4-FS2002");
+     },
+     {}, 2, {"It cannot run plural programs on same time.", "Refused: another copy of the tool is running."}},
+};
+
+void PrintTo(const DryRunCase& c, std::ostream* out) { *out << c.name; }
+
+class DryRun : public ::testing::TestWithParam<DryRunCase> {};
+
+// Each file's attributes and bytes, by path: a file made, changed or removed shows.
+std::map<std::string, std::pair<std::uint32_t, std::string>> AllFiles(MemoryFileSystem& files) {
+  std::map<std::string, std::pair<std::uint32_t, std::string>> all;
+  for (const std::string& path : files.Files()) all[path] = {*files.Attributes(path), *files.Content(path)};
+  return all;
+}
+
+// The dry run writes nothing, and ends as the real delete then does on the same files:
+// the same lines up to the delete's own completion.
+TEST_P(DryRun, WritesNothingAndEndsAsTheDeleteWould) {
+  const DryRunCase& c = GetParam();
+  CommandLineRun run(*c.tool);
+  run.Install("RJTT");
+  c.arrange(run);
+  const auto before = AllFiles(run.files);
+
+  std::vector<std::string> arguments{"/delete", "/dryrun"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  EXPECT_EQ(run.Run(arguments), c.exitCode);
+  EXPECT_EQ(run.out.lines, c.lines);
+  EXPECT_EQ(AllFiles(run.files), before);
+  for (Op op : {Op::Replace, Op::Copy, Op::SetAttributes}) EXPECT_EQ(run.files.Calls(op), 0);
+
+  std::vector<std::string> expected = c.lines;
+  if (c.exitCode == 0) {
+    expected.back() = "Deletion from the scenery library was completed.";
+    expected.push_back("Done.");
+  }
+  run.out.lines.clear();
+  arguments.erase(arguments.begin() + 1);
+  EXPECT_EQ(run.Run(arguments), c.exitCode);
+  EXPECT_EQ(run.out.lines, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, DryRun, ::testing::ValuesIn(kDryRunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // An area is listed when an entry's Local names its folder however it is written:
 // /status, /register and /delete alike.
 class ListedByFolder : public ::testing::Test {
@@ -836,7 +957,7 @@ TEST(CommandLineRun, HelpNamesWhatEachToolHas) {
       EXPECT_EQ(help.find("/registerfacility") != std::string::npos, !fs2004) << help;
       EXPECT_NE(help.find(fs2004 ? "RJTT_GC4" : "RJTT_GC2"), std::string::npos) << help;
       for (const char* line : {"/register", "/delete", "/status [AREA]", "/check", "/folder:PATH", "/overwritereadonly",
-                               "/orvane:keep|remove", "  4  "})
+                               "/orvane:keep|remove", "/dryrun", "  4  "})
         EXPECT_NE(help.find(line), std::string::npos) << line;
       EXPECT_EQ(help.find("使い方") != std::string::npos, language == Language::Japanese);
     }
