@@ -11,25 +11,35 @@
 ;   AREAS_NSH   the add-on's areas: their files, to install and to remove, made
 ;               from the add-on's data folder
 ;   OUTFILE     the installer to write
+;   DEMO        defined for the demo installer (stand-in areas)
 ;
-; Exit codes (README, "The installer"):
+; Exit codes (README, "The installer"); each means one outcome:
 ;   0  done
 ;   1  cancelled by the user
 ;   2  installer: a file could not be written (the rest is installed, with its
-;      uninstaller, but nothing is registered); either: stopped by an error of
-;      NSIS itself
+;      uninstaller, but nothing is registered); uninstaller: stopped by an error
+;      of NSIS itself
 ;   3  installer: the files are installed, but registering in a simulator's library
-;      was refused or failed, or its tool found no area of the add-on in the
-;      folder (its exit code 5); uninstaller: a tool's delete command was refused
-;      or failed, and nothing was removed
+;      was refused, failed or could not be asked for; uninstaller: a library's
+;      delete was refused or failed before any library changed: nothing removed
 ;   4  installer: refused, the add-on is installed in another folder; nothing written
 ;   5  installer: refused, the folder's name does not fit the ANSI code page; nothing
 ;      written
 ;   6  uninstaller: removed, but area folders were kept that a library could not be
-;      asked about (its tool could not be run, or this is not the installation the
-;      tools use)
+;      asked about (its tool gave no answer, its folder's name or drive cannot be
+;      reached, or this is not the installation the tools use)
 ;   7  uninstaller: not finished, a file or folder could not be removed (held open
-;      by a program); the uninstaller and the add-on's entries stay for another run
+;      by a program); the tools, the uninstaller and the entries stay for another run
+;   8  either: refused, another installer or uninstaller of the add-on is running;
+;      nothing written
+;   9  installer: the uninstaller could not be written into the folder; nothing
+;      installed
+;  10  installer: refused, the folder is a drive's root or not a full path; nothing
+;      written
+;  11  installer: the entries an earlier installation's folder left in a library
+;      could not be deleted; nothing installed
+;  12  uninstaller: partly removed, a library's delete failed after the other
+;      library had changed; no file removed, run it again to finish
 
 Unicode true
 Target ${TARGET}
@@ -41,21 +51,34 @@ SetCompressor /SOLID lzma
 !include LogicLib.nsh
 !include Sections.nsh
 !include StrFunc.nsh
+!include FileFunc.nsh
 !include "${AREAS_NSH}"
 
 !define PRODUCT "Kumonami vol.4"
 !define PUBLISHER "Halvora Soft"
+!ifdef DEMO
+  !define PRODUCT_SHOWN "${PRODUCT} (demo)"
+!else
+  !define PRODUCT_SHOWN "${PRODUCT}"
+!endif
 !define ADDON_KEY "Software\Halvora Soft\Kumonami4"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kumonami4"
 !define FS2004_KEY "Software\Microsoft\Microsoft Games\Flight Simulator\9.0"
 !define FS2002_KEY "Software\Microsoft\Microsoft Games\Flight Simulator\8.0"
-!define START_MENU "$SMPROGRAMS\Kumonami vol.4"
+!define START_MENU "$SMPROGRAMS\${PRODUCT_SHOWN}"
 !define SHORTCUT "Kumonami vol.4 Setup.lnk"
 !define UNINSTALLER "Uninstall.exe"
+!define MAKER_FOLDER "$PROGRAMFILES32\Halvora Soft"
+!define DEFAULT_FOLDER "${MAKER_FOLDER}\Kumonami4"
 ; The areas each tool's catalogue lists (core/catalogue.cpp; the catalogue's test
 ; checks these lists); a tool is asked only about its own.
 !define FS2004_AREAS "AFCAD2 OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC4 Km4_Vehicles"
 !define FS2002_AREAS "OrvaneShoto RJTF RJTO RJCH RJFF RJTT RJTT_GC2 Km4_Vehicles"
+; Held by the installer and the uninstaller for their whole run: one at a time.
+!define SETUP_MUTEX "Global\Kumonami4-Setup"
+; How long a tool may run before it counts as hung and is ended (ms): a tool
+; answers in a second or two, a cold start under load in a few more.
+!define TOOL_TIME_LIMIT 60000
 
 !define EXIT_FILES_FAILED 2
 !define EXIT_TOOL_FAILED 3
@@ -63,21 +86,55 @@ SetCompressor /SOLID lzma
 !define EXIT_FOLDER_NAME 5
 !define EXIT_AREAS_KEPT 6
 !define EXIT_NOT_REMOVED 7
+!define EXIT_ALREADY_RUNNING 8
+!define EXIT_UNINSTALLER_NOT_WRITTEN 9
+!define EXIT_FOLDER_NOT_FULL 10
+!define EXIT_EARLIER_ENTRIES 11
+!define EXIT_PARTLY_REMOVED 12
 ; The tools' refusal (another copy runs, a read-only scenery.cfg, the simulator
 ; runs): worth another try once the cause is gone.
 !define TOOL_REFUSED 2
 
-!ifdef DEMO
-  Name "${PRODUCT} (demo)"
-  !define PRODUCT_SHOWN "${PRODUCT} (demo)"
-!else
-  Name "${PRODUCT}"
-  !define PRODUCT_SHOWN "${PRODUCT}"
-!endif
+; The tools' closing lines (core/texts.cpp, in both languages; a native test
+; compares them): an exit code is the tool's answer only when its output ends with
+; the closing line that goes with it. A program ended from outside (taskkill /F
+; ends it with 1, which /status uses for "not listed") writes none.
+!define CLOSE_DONE_EN "Done."
+!define CLOSE_DONE_JA "処理が完了しました。"
+!define CLOSE_DRY_RUN_EN "Dry run: the delete can go ahead. Nothing was written."
+!define CLOSE_DRY_RUN_JA "テスト実行：削除を実行できます。ファイルは変更していません。"
+!define CLOSE_ALL_LISTED_EN "Nothing to do: every installed area is listed already and none is to be deleted. scenery.cfg was left as it was."
+!define CLOSE_ALL_LISTED_JA "処理する内容はありません：インストールされているエリアはすべて登録済みで、削除するエリアもありません。scenery.cfg は変更していません。"
+!define CLOSE_NONE_LISTED_EN "Nothing to do: no area of the add-on is listed. scenery.cfg was left as it was."
+!define CLOSE_NONE_LISTED_JA "処理する内容はありません：アドオンのエリアは登録されていません。scenery.cfg は変更していません。"
+!define CLOSE_ALL_KEPT_EN "Nothing to do: every listed area of the add-on is one to keep. scenery.cfg was left as it was."
+!define CLOSE_ALL_KEPT_JA "処理する内容はありません：登録されているアドオンのエリアはすべて残すエリアです。scenery.cfg は変更していません。"
+!define CLOSE_REFUSED_SIMULATOR_EN "Refused: the simulator has its scenery library open. scenery.cfg was left as it was."
+!define CLOSE_REFUSED_SIMULATOR_JA "シミュレータがシーナリーライブラリを使用中のため、処理を中止しました。scenery.cfg は変更していません。"
+!define CLOSE_REFUSED_READ_ONLY_EN "Refused: scenery.cfg is read-only and was left as it was. Give /overwritereadonly to overwrite it."
+!define CLOSE_REFUSED_READ_ONLY_JA "scenery.cfg が読み取り専用のため、処理を中止しました。ファイルは変更していません。上書きする場合は /overwritereadonly を指定して下さい。"
+!define CLOSE_REFUSED_SECOND_COPY_EN "Refused: another copy of the tool is running."
+!define CLOSE_REFUSED_SECOND_COPY_JA "ツールが既に実行中のため、処理を中止しました。"
+!define CLOSE_FAILED_EN "Failed: the command was stopped."
+!define CLOSE_FAILED_JA "処理に失敗しました。"
+; Lines with a name in them: what comes before it and what comes after it.
+!define CLOSE_NO_AREA_FOUND_EN_HEAD "No area of the add-on is found in its folder ("
+!define CLOSE_NO_AREA_FOUND_EN_TAIL "). scenery.cfg was left as it was."
+!define CLOSE_NO_AREA_FOUND_JA_HEAD "アドオンのフォルダ（"
+!define CLOSE_NO_AREA_FOUND_JA_TAIL "）にエリアが見つかりません。scenery.cfg は変更していません。"
+!define CLOSE_AREA_LISTED_EN_TAIL " is listed in the scenery library."
+!define CLOSE_AREA_LISTED_JA_TAIL " はシーナリーライブラリに登録されています。"
+!define CLOSE_AREA_NOT_LISTED_EN_TAIL " is not listed in the scenery library."
+!define CLOSE_AREA_NOT_LISTED_JA_TAIL " はシーナリーライブラリに登録されていません。"
+!define CLOSE_USAGE_EN_HEAD "Type "
+!define CLOSE_USAGE_EN_TAIL " /? for help."
+!define CLOSE_USAGE_JA_HEAD "ヘルプを表示するには "
+!define CLOSE_USAGE_JA_TAIL " /? と入力して下さい。"
+
+Name "${PRODUCT_SHOWN}"
 OutFile "${OUTFILE}"
 ; No InstallDir: .onInit tells a folder given with /D= from none, and then takes
 ; the recorded installation's folder or the default one.
-!define DEFAULT_FOLDER "$PROGRAMFILES32\Halvora Soft\Kumonami4"
 ShowInstDetails show
 ShowUninstDetails show
 BrandingText "${PUBLISHER}"
@@ -113,6 +170,8 @@ LangString NotInstalled ${LANG_ENGLISH} "(not installed)"
 LangString NotInstalled ${LANG_JAPANESE} "（インストールされていません）"
 LangString OutcomeDone ${LANG_ENGLISH} "done"
 LangString OutcomeDone ${LANG_JAPANESE} "完了"
+LangString OutcomeCanGoAhead ${LANG_ENGLISH} "can be changed"
+LangString OutcomeCanGoAhead ${LANG_JAPANESE} "変更できます"
 LangString OutcomeNothing ${LANG_ENGLISH} "nothing to do"
 LangString OutcomeNothing ${LANG_JAPANESE} "処理するものはありません"
 LangString OutcomeRefused ${LANG_ENGLISH} "refused"
@@ -123,12 +182,20 @@ LangString OutcomeUsage ${LANG_ENGLISH} "command-line error"
 LangString OutcomeUsage ${LANG_JAPANESE} "コマンドラインの誤り"
 LangString OutcomeNoAreaFound ${LANG_ENGLISH} "no area of the add-on found in its folder"
 LangString OutcomeNoAreaFound ${LANG_JAPANESE} "アドオンのフォルダにエリアが見つかりません"
-LangString OutcomeNotStarted ${LANG_ENGLISH} "could not be started"
-LangString OutcomeNotStarted ${LANG_JAPANESE} "起動できませんでした"
+LangString OutcomeNotStarted ${LANG_ENGLISH} "could not be started, no answer"
+LangString OutcomeNotStarted ${LANG_JAPANESE} "起動できませんでした（応答なし）"
+LangString OutcomeTimedOut ${LANG_ENGLISH} "did not answer within the time limit and was ended, no answer"
+LangString OutcomeTimedOut ${LANG_JAPANESE} "制限時間内に応答がなかったため終了させました（応答なし）"
+LangString OutcomeAbnormal ${LANG_ENGLISH} "ended abnormally ($R6), no answer"
+LangString OutcomeAbnormal ${LANG_JAPANESE} "異常終了しました（$R6、応答なし）"
+LangString OutcomeNoClosingLine ${LANG_ENGLISH} "ended with exit code $R7 without its closing line, no answer"
+LangString OutcomeNoClosingLine ${LANG_JAPANESE} "終了コード $R7 で終了しましたが、結果の行がありません（応答なし）"
 LangString RegisterNotDone ${LANG_ENGLISH} "Registering the scenery in $2's library: $3.$\r$\nThe files are installed; you can register later with the setup tool.$\r$\n$\r$\n$1"
 LangString RegisterNotDone ${LANG_JAPANESE} "$2 のシーナリーライブラリへの登録: $3。$\r$\nファイルはインストールされました。後でセットアップツールで登録できます。$\r$\n$\r$\n$1"
-LangString DeleteNotDone ${LANG_ENGLISH} "Deleting the scenery from $2's library: $3.$\r$\nThe uninstallation is stopped before removing any file.$\r$\n$\r$\n$1"
-LangString DeleteNotDone ${LANG_JAPANESE} "$2 のシーナリーライブラリからの削除: $3。$\r$\nアンインストールを中止しました。ファイルは何も削除していません。$\r$\n$\r$\n$1"
+LangString DeleteNotDone ${LANG_ENGLISH} "Deleting the scenery from $2's library: $3.$\r$\nThe uninstallation is stopped before removing any file; no scenery library was changed.$\r$\n$\r$\n$1"
+LangString DeleteNotDone ${LANG_JAPANESE} "$2 のシーナリーライブラリからの削除: $3。$\r$\nアンインストールを中止しました。ファイルは何も削除しておらず、シーナリーライブラリも変更していません。$\r$\n$\r$\n$1"
+LangString PartlyRemoved ${LANG_ENGLISH} "Deleting the scenery from $2's library: $3.$\r$\nThe scenery is already deleted from $ChangedLibraries's library. No file was removed. Once the cause is mended, run the uninstaller again: it finishes the job.$\r$\n$\r$\n$1"
+LangString PartlyRemoved ${LANG_JAPANESE} "$2 のシーナリーライブラリからの削除: $3。$\r$\n$ChangedLibraries のシーナリーライブラリからは削除済みです。ファイルは何も削除していません。原因を取り除いてから、もう一度アンインストーラーを実行すると、残りを完了します。$\r$\n$\r$\n$1"
 LangString FilesNotWritten ${LANG_ENGLISH} "Some files could not be written to $INSTDIR.$\r$\nThe scenery is not registered in any library. Please run the installer again."
 LangString FilesNotWritten ${LANG_JAPANESE} "$INSTDIR に書き込めないファイルがありました。$\r$\nシーナリーはどのライブラリにも登録していません。インストーラーをもう一度実行してください。"
 LangString NotRegistered ${LANG_ENGLISH} "not registered (files missing)"
@@ -140,41 +207,297 @@ LangString NoLibrary ${LANG_ENGLISH} "(no scenery library)"
 LangString NoLibrary ${LANG_JAPANESE} "（シーナリーライブラリがありません）"
 LangString NoLibraryDetail ${LANG_ENGLISH} "no scenery library (scenery.cfg): nothing to do"
 LangString NoLibraryDetail ${LANG_JAPANESE} "シーナリーライブラリ（scenery.cfg）がありません: 処理するものはありません"
+LangString ExePathOutsideCodePage ${LANG_ENGLISH} "the simulator's folder $R5 has characters that the system's code page cannot hold: the setup tool cannot name it, so its scenery library cannot be asked"
+LangString ExePathOutsideCodePage ${LANG_JAPANESE} "シミュレーターのフォルダー $R5 にはシステムのコードページで表せない文字があるため、セットアップツールはこのフォルダーを扱えず、シーナリーライブラリを確認できません"
+LangString DriveMissing ${LANG_ENGLISH} "the simulator's folder $R5 is on $R4, which is not there (a disk not connected?): its scenery library cannot be asked"
+LangString DriveMissing ${LANG_JAPANESE} "シミュレーターのフォルダー $R5 のある $R4 が見つからないため（ディスクが接続されていない？）、シーナリーライブラリを確認できません"
 LangString RegisterRefused ${LANG_ENGLISH} "Registering the scenery in $2's library was refused.$\r$\nClose what the message below names (the simulator, the setup tool) or let the file be written, then choose Retry. Cancel installs the files without registering; you can register later with the setup tool.$\r$\n$\r$\n$1"
 LangString RegisterRefused ${LANG_JAPANESE} "$2 のシーナリーライブラリへの登録が拒否されました。$\r$\n下のメッセージが示すもの（シミュレーター、セットアップツール）を終了するか、ファイルを書き込めるようにしてから「再試行」を選んでください。「キャンセル」では登録せずにファイルをインストールします。後でセットアップツールで登録できます。$\r$\n$\r$\n$1"
 LangString DeleteRefused ${LANG_ENGLISH} "Deleting the scenery from $2's library was refused.$\r$\nClose what the message below names (the simulator, the setup tool) or let the file be written, then choose Retry. Cancel stops the uninstallation before removing any file.$\r$\n$\r$\n$1"
 LangString DeleteRefused ${LANG_JAPANESE} "$2 のシーナリーライブラリからの削除が拒否されました。$\r$\n下のメッセージが示すもの（シミュレーター、セットアップツール）を終了するか、ファイルを書き込めるようにしてから「再試行」を選んでください。「キャンセル」ではファイルを何も削除せずにアンインストールを中止します。$\r$\n$\r$\n$1"
-LangString ToolNotStarted ${LANG_ENGLISH} "$2: $0 could not be started; the areas its library may still list keep their folders"
-LangString ToolNotStarted ${LANG_JAPANESE} "$2: $0 を起動できませんでした。ライブラリに登録されているかもしれないエリアのフォルダーは残します"
+LangString EarlierRefused ${LANG_ENGLISH} "Deleting the scenery that the earlier installation in $RecordedFolder left in $2's library was refused.$\r$\nClose what the message below names (the simulator, the setup tool) or let the file be written, then choose Retry. Cancel stops the installation before anything is installed.$\r$\n$\r$\n$1"
+LangString EarlierRefused ${LANG_JAPANESE} "以前の $RecordedFolder のインストールが $2 のシーナリーライブラリに残した登録の削除が拒否されました。$\r$\n下のメッセージが示すもの（シミュレーター、セットアップツール）を終了するか、ファイルを書き込めるようにしてから「再試行」を選んでください。「キャンセル」では何もインストールせずに中止します。$\r$\n$\r$\n$1"
+LangString EarlierNotDone ${LANG_ENGLISH} "Deleting the scenery that the earlier installation in $RecordedFolder left in $2's library: $3.$\r$\nNothing is installed.$\r$\n$\r$\n$1"
+LangString EarlierNotDone ${LANG_JAPANESE} "以前の $RecordedFolder のインストールが $2 のシーナリーライブラリに残した登録の削除: $3。$\r$\n何もインストールしていません。$\r$\n$\r$\n$1"
+LangString ToolNoAnswer ${LANG_ENGLISH} "$2: $0 $3; the areas its library may still list keep their folders"
+LangString ToolNoAnswer ${LANG_JAPANESE} "$2: $0 は$3。ライブラリに登録されているかもしれないエリアのフォルダーは残します"
 LangString NotTheToolsFolder ${LANG_ENGLISH} "The setup tools use the installation in $0, not this one: no scenery library is changed, and the add-on's registry entries and Start-menu entry stay."
 LangString NotTheToolsFolder ${LANG_JAPANESE} "セットアップツールが使うのはこのフォルダーではなく $0 のインストールです。シーナリーライブラリは変更せず、アドオンのレジストリとスタートメニューの項目は残します。"
 LangString FolderOutsideCodePage ${LANG_ENGLISH} "The setup tools cannot name this folder: its name has characters the system's code page cannot hold. No scenery library is changed."
 LangString FolderOutsideCodePage ${LANG_JAPANESE} "このフォルダー名にはシステムのコードページで表せない文字があるため、セットアップツールはこのフォルダーを扱えません。シーナリーライブラリは変更しません。"
 LangString AreaKeptUnasked ${LANG_ENGLISH} "Kept (a scenery library that could not be asked may list it):"
 LangString AreaKeptUnasked ${LANG_JAPANESE} "残しました（確認できなかったシーナリーライブラリに登録されているかもしれません）:"
-LangString AreasKeptUnasked ${LANG_ENGLISH} "The uninstallation is finished, but the folders of these areas were kept, because a scenery library that may list them could not be asked:$\r$\n$\r$\n$KeptAreas$\r$\n$\r$\nThey are in $INSTDIR\Addon Scenery\Halvora Soft. Delete them from the simulator's scenery library first, then delete the folders."
-LangString AreasKeptUnasked ${LANG_JAPANESE} "アンインストールは完了しましたが、登録されているかもしれないシーナリーライブラリを確認できなかったため、次のエリアのフォルダーを残しました:$\r$\n$\r$\n$KeptAreas$\r$\n$\r$\nフォルダーは $INSTDIR\Addon Scenery\Halvora Soft にあります。先にシミュレーターのシーナリーライブラリから削除し、それからフォルダーを削除してください。"
+LangString AreasKeptUnasked ${LANG_ENGLISH} "The uninstallation is finished, but the folders of these areas were kept, because a scenery library that may list them could not be asked:$\r$\n$\r$\n$KeptAreas$\r$\n$UnaskedReasons$\r$\nThey are in $INSTDIR\Addon Scenery\Halvora Soft. Delete them from the simulator's scenery library first, then delete the folders."
+LangString AreasKeptUnasked ${LANG_JAPANESE} "アンインストールは完了しましたが、登録されているかもしれないシーナリーライブラリを確認できなかったため、次のエリアのフォルダーを残しました:$\r$\n$\r$\n$KeptAreas$\r$\n$UnaskedReasons$\r$\nフォルダーは $INSTDIR\Addon Scenery\Halvora Soft にあります。先にシミュレーターのシーナリーライブラリから削除し、それからフォルダーを削除してください。"
 LangString NotRemoved ${LANG_ENGLISH} "Could not be removed:"
 LangString NotRemoved ${LANG_JAPANESE} "削除できませんでした:"
-LangString FilesNotRemoved ${LANG_ENGLISH} "Some files or folders could not be removed; a program may be using them (the simulator, the launcher, a setup tool):$\r$\n$\r$\n$NotRemovedList$\r$\nThe uninstaller and the entry in the list of installed programs stay. Close those programs and run the uninstaller again."
-LangString FilesNotRemoved ${LANG_JAPANESE} "削除できなかったファイルやフォルダーがあります。プログラム（シミュレーター、ランチャー、セットアップツール）が使用中かもしれません:$\r$\n$\r$\n$NotRemovedList$\r$\nアンインストーラーとインストール済みプログラムの一覧の項目は残します。それらのプログラムを終了してから、もう一度アンインストーラーを実行してください。"
+LangString FilesNotRemoved ${LANG_ENGLISH} "Some files or folders could not be removed; a program may be using them (the simulator, the launcher, a setup tool):$\r$\n$\r$\n$NotRemovedList$\r$\nThe setup tools, the uninstaller and the entry in the list of installed programs stay. Close those programs and run the uninstaller again."
+LangString FilesNotRemoved ${LANG_JAPANESE} "削除できなかったファイルやフォルダーがあります。プログラム（シミュレーター、ランチャー、セットアップツール）が使用中かもしれません:$\r$\n$\r$\n$NotRemovedList$\r$\nセットアップツール、アンインストーラーとインストール済みプログラムの一覧の項目は残します。それらのプログラムを終了してから、もう一度アンインストーラーを実行してください。"
 LangString OtherFolderRecorded ${LANG_ENGLISH} "${PRODUCT} is already installed in $RecordedFolder.$\r$\nIt can be installed again only into that folder. To install it into another folder, uninstall it first."
 LangString OtherFolderRecorded ${LANG_JAPANESE} "${PRODUCT} はすでに $RecordedFolder にインストールされています。$\r$\n再インストールはそのフォルダーにのみできます。別のフォルダーにインストールするには、先にアンインストールしてください。"
 LangString FolderNameOutsideCodePage ${LANG_ENGLISH} "The folder $INSTDIR cannot be used: its name has characters that the system's code page cannot hold, so neither the setup tools nor the simulators could name it.$\r$\nPlease choose a folder whose name uses only characters of the system's language."
 LangString FolderNameOutsideCodePage ${LANG_JAPANESE} "フォルダー $INSTDIR は使えません。名前にシステムのコードページで表せない文字があるため、セットアップツールもシミュレーターもこのフォルダーを扱えません。$\r$\nシステムの言語の文字だけを使った名前のフォルダーを選んでください。"
-LangString FolderNotWritable ${LANG_ENGLISH} "Nothing can be written to $INSTDIR. Nothing is installed."
-LangString FolderNotWritable ${LANG_JAPANESE} "$INSTDIR に書き込めません。何もインストールしていません。"
+LangString FolderNotFull ${LANG_ENGLISH} "The folder $R1 cannot be used: a drive's root or a relative path is not taken. Please give the full path of a folder, such as ${DEFAULT_FOLDER}."
+LangString FolderNotFull ${LANG_JAPANESE} "フォルダー $R1 は使えません。ドライブのルートや相対パスは指定できません。${DEFAULT_FOLDER} のように、フォルダーのフルパスを指定してください。"
+LangString FolderNotWritable ${LANG_ENGLISH} "The uninstaller could not be written to $INSTDIR. Nothing is installed."
+LangString FolderNotWritable ${LANG_JAPANESE} "$INSTDIR にアンインストーラーを書き込めません。何もインストールしていません。"
+LangString SetupRunning ${LANG_ENGLISH} "Another installer or uninstaller of ${PRODUCT} is running. Let it finish, then start this one again."
+LangString SetupRunning ${LANG_JAPANESE} "${PRODUCT} の別のインストーラーまたはアンインストーラーが実行中です。終了してから、もう一度起動してください。"
 
 ; --- the tools' command line
 
-; Runs a tool of the install folder and prints what it wrote to the log.
-; Push the program's file name, then the command; gives the exit code in $0
-; ("error" when it could not be started) and the output in $1. A start that
-; failed is tried twice more: the system may fail to set up a new process now and
-; then, and nothing of the tool has run then. So is a run that wrote nothing: every
-; run of a tool ends with a line that says its outcome, so an exit code without it
-; is not the tool's answer.
+; Where the tools run from: the install folder, or for the entries an earlier
+; installation left, copies in the plug-ins folder.
+Var ToolFolder
+
+!macro KM4_LINE_IS text
+  ${IfThen} $R8 S== "${text}" ${|} StrCpy $R5 1 ${|}
+!macroend
+; The line starts with head and ends with tail, with something between.
+!macro KM4_LINE_HAS head tail
+  StrLen $R4 "${head}"
+  StrCpy $R3 $R8 $R4
+  ${If} $R3 S== "${head}"
+    StrLen $R3 "${tail}"
+    IntOp $R4 $R4 + $R3
+    StrLen $R3 $R8
+    ${If} $R3 > $R4
+      StrLen $R4 "${tail}"
+      IntOp $R4 0 - $R4
+      StrCpy $R3 $R8 "" $R4
+      ${IfThen} $R3 S== "${tail}" ${|} StrCpy $R5 1 ${|}
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+; STARTUPINFOW as CreateProcess takes it, for this build's pointer size (the
+; System plug-in packs a structure's members, so the padding is spelled out):
+; cb, lpReserved, lpDesktop, lpTitle, dwX to dwFillAttribute, dwFlags
+; (STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW), wShowWindow (SW_HIDE),
+; cbReserved2, lpReserved2, hStdInput, hStdOutput, hStdError (the pipe in $6).
+!if "${TARGET}" == "amd64-unicode"
+  !define STARTUP_INFO "(i 104, i 0, p 0, p 0, p 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0x101, &i2 0, &i2 0, i 0, p 0, p 0, p r6, p r6)"
+!else
+  !define STARTUP_INFO "(i 68, p 0, p 0, p 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0x101, &i2 0, &i2 0, p 0, p 0, p r6, p r6)"
+!endif
+; The output kept for the log and the closing line: its end, in bytes.
+!define TOOL_OUTPUT_KEPT 1000
+!define TOOL_OUTPUT_BUFFER 65536
+
 !macro KM4_RUN_TOOL un
+; Runs the command line on the stack with its output into a pipe, for the time
+; limit at most (counted from its start): $0 is its exit code, "error" when it
+; could not be started, or "timeout" when it was still running at the limit and
+; was ended; $1 the end of its output (bytes in the ANSI code page, as the tools
+; write it).
+Function ${un}ExecTool
+  Exch $R9
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  Push $7
+  Push $8
+  StrCpy $0 "error"
+  StrCpy $1 ""
+  ; The pipe: the tool's end ($6) inherited, this end ($5) not.
+  System::Call 'kernel32::CreatePipe(*p .r5, *p .r6, p 0, i ${TOOL_OUTPUT_BUFFER}) i .r2'
+  ${If} $2 == 0
+    Goto done
+  ${EndIf}
+  ; HANDLE_FLAG_INHERIT
+  System::Call 'kernel32::SetHandleInformation(p r6, i 1, i 1)'
+  System::Call '*${STARTUP_INFO} p .r7'
+  ; PROCESS_INFORMATION
+  System::Call '*(p 0, p 0, i 0, i 0) p .r8'
+  ; CREATE_NO_WINDOW
+  System::Call 'kernel32::CreateProcessW(p 0, w R9, p 0, p 0, i 1, i 0x08000000, p 0, p 0, p r7, p r8) i .r2'
+  System::Free $7
+  System::Call 'kernel32::CloseHandle(p r6)'
+  ${If} $2 == 0
+    System::Free $8
+    System::Call 'kernel32::CloseHandle(p r5)'
+    Goto done
+  ${EndIf}
+  System::Call '*$8(p .r3, p .r4)'
+  System::Free $8
+  System::Call 'kernel32::CloseHandle(p r4)'
+  ; Read while it runs, so that a full pipe never holds it up; keep the end.
+  System::Alloc ${TOOL_OUTPUT_BUFFER}
+  Pop $7
+  StrCpy $8 0
+  System::Call 'kernel32::GetTickCount() i .r4'
+  ${Do}
+    System::Call 'kernel32::WaitForSingleObject(p r3, i 20) i .r2'
+    Push $2
+    ; What the pipe holds now.
+    ${Do}
+      System::Call 'kernel32::PeekNamedPipe(p r5, p 0, i 0, p 0, *i 0 r6, p 0) i .r2'
+      ${IfThen} $2 == 0 ${|} ${ExitDo} ${|}
+      ${IfThen} $6 == 0 ${|} ${ExitDo} ${|}
+      ${If} $8 > 32768
+        ; Keep the last part, for the end of the output.
+        IntOp $2 $8 - 16384
+        IntPtrOp $6 $7 + $2
+        System::Call 'kernel32::RtlMoveMemory(p r7, p r6, i 16384)'
+        StrCpy $8 16384
+      ${EndIf}
+      IntPtrOp $6 $7 + $8
+      ; Room for the terminating zero.
+      IntOp $2 ${TOOL_OUTPUT_BUFFER} - $8
+      IntOp $2 $2 - 1
+      System::Call 'kernel32::ReadFile(p r5, p r6, i r2, *i 0 r2, p 0) i .r6'
+      ${IfThen} $6 == 0 ${|} ${ExitDo} ${|}
+      IntOp $8 $8 + $2
+    ${Loop}
+    Pop $2
+    ${If} $2 == 0
+      ; Ended.
+      System::Call 'kernel32::GetExitCodeProcess(p r3, *i 0 r0)'
+      ${ExitDo}
+    ${EndIf}
+    System::Call 'kernel32::GetTickCount() i .r2'
+    IntOp $2 $2 - $4
+    ${If} $2 > ${TOOL_TIME_LIMIT}
+      System::Call 'kernel32::TerminateProcess(p r3, i 1)'
+      System::Call 'kernel32::WaitForSingleObject(p r3, i 5000)'
+      StrCpy $0 "timeout"
+      ${ExitDo}
+    ${EndIf}
+  ${Loop}
+  System::Call 'kernel32::CloseHandle(p r3)'
+  System::Call 'kernel32::CloseHandle(p r5)'
+  ; The end of the output, as text.
+  IntPtrOp $6 $7 + $8
+  System::Call '*$6(&i1 0)'
+  StrCpy $6 $7
+  ${If} $8 > ${TOOL_OUTPUT_KEPT}
+    IntOp $2 $8 - ${TOOL_OUTPUT_KEPT}
+    IntPtrOp $6 $7 + $2
+  ${EndIf}
+  System::Call '*$6(&m${TOOL_OUTPUT_KEPT} .r1)'
+  System::Free $7
+  done:
+  Pop $8
+  Pop $7
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $R9
+FunctionEnd
+
+; $R8 is the last line of the output in $1, without its line end.
+Function ${un}LastLine
+  Push $R9
+  Push $R7
+  StrCpy $R9 $1
+  ${Do}
+    StrCpy $R7 $R9 1 -1
+    ${If} $R7 == "$\n"
+    ${OrIf} $R7 == "$\r"
+      StrCpy $R9 $R9 -1
+    ${Else}
+      ${ExitDo}
+    ${EndIf}
+  ${Loop}
+  StrLen $R7 $R9
+  ${Do}
+    ${IfThen} $R7 == 0 ${|} ${ExitDo} ${|}
+    IntOp $R7 $R7 - 1
+    StrCpy $R8 $R9 1 $R7
+    ${If} $R8 == "$\n"
+      IntOp $R7 $R7 + 1
+      ${ExitDo}
+    ${EndIf}
+  ${Loop}
+  StrCpy $R8 $R9 "" $R7
+  Pop $R7
+  Pop $R9
+FunctionEnd
+
+; Push the command. $0 is the exit code and $1 the output of a run: $0 stays as it
+; is when the output ends with the closing line of that code, else it becomes
+; "noanswer" and $R7 keeps what the run ended with ("error": not started,
+; "timeout", or an exit code).
+Function ${un}CheckClosingLine
+  Exch $R9
+  Push $R8
+  Push $R5
+  Push $R4
+  Push $R3
+  Call ${un}LastLine
+  StrCpy $R5 0
+  ${If} $0 == "2"
+    !insertmacro KM4_LINE_IS "${CLOSE_REFUSED_SECOND_COPY_EN}"
+    !insertmacro KM4_LINE_IS "${CLOSE_REFUSED_SECOND_COPY_JA}"
+    !insertmacro KM4_LINE_IS "${CLOSE_REFUSED_SIMULATOR_EN}"
+    !insertmacro KM4_LINE_IS "${CLOSE_REFUSED_SIMULATOR_JA}"
+    !insertmacro KM4_LINE_IS "${CLOSE_REFUSED_READ_ONLY_EN}"
+    !insertmacro KM4_LINE_IS "${CLOSE_REFUSED_READ_ONLY_JA}"
+  ${ElseIf} $0 == "3"
+    !insertmacro KM4_LINE_IS "${CLOSE_FAILED_EN}"
+    !insertmacro KM4_LINE_IS "${CLOSE_FAILED_JA}"
+  ${ElseIf} $0 == "4"
+    !insertmacro KM4_LINE_HAS "${CLOSE_USAGE_EN_HEAD}" "${CLOSE_USAGE_EN_TAIL}"
+    !insertmacro KM4_LINE_HAS "${CLOSE_USAGE_JA_HEAD}" "${CLOSE_USAGE_JA_TAIL}"
+  ${ElseIf} $R9 S== "/register"
+    ${If} $0 == "0"
+      !insertmacro KM4_LINE_IS "${CLOSE_DONE_EN}"
+      !insertmacro KM4_LINE_IS "${CLOSE_DONE_JA}"
+    ${ElseIf} $0 == "1"
+      !insertmacro KM4_LINE_IS "${CLOSE_ALL_LISTED_EN}"
+      !insertmacro KM4_LINE_IS "${CLOSE_ALL_LISTED_JA}"
+    ${ElseIf} $0 == "5"
+      !insertmacro KM4_LINE_HAS "${CLOSE_NO_AREA_FOUND_EN_HEAD}" "${CLOSE_NO_AREA_FOUND_EN_TAIL}"
+      !insertmacro KM4_LINE_HAS "${CLOSE_NO_AREA_FOUND_JA_HEAD}" "${CLOSE_NO_AREA_FOUND_JA_TAIL}"
+    ${EndIf}
+  ${ElseIf} $R9 S== "/delete"
+  ${OrIf} $R9 S== "/delete /dryrun"
+    ${If} $0 == "0"
+      ${If} $R9 S== "/delete"
+        !insertmacro KM4_LINE_IS "${CLOSE_DONE_EN}"
+        !insertmacro KM4_LINE_IS "${CLOSE_DONE_JA}"
+      ${Else}
+        !insertmacro KM4_LINE_IS "${CLOSE_DRY_RUN_EN}"
+        !insertmacro KM4_LINE_IS "${CLOSE_DRY_RUN_JA}"
+      ${EndIf}
+    ${ElseIf} $0 == "1"
+      !insertmacro KM4_LINE_IS "${CLOSE_NONE_LISTED_EN}"
+      !insertmacro KM4_LINE_IS "${CLOSE_NONE_LISTED_JA}"
+      !insertmacro KM4_LINE_IS "${CLOSE_ALL_KEPT_EN}"
+      !insertmacro KM4_LINE_IS "${CLOSE_ALL_KEPT_JA}"
+    ${EndIf}
+  ${Else}
+    ; /status AREA
+    StrCpy $R9 $R9 "" 8
+    ${If} $0 == "0"
+      !insertmacro KM4_LINE_IS "$R9${CLOSE_AREA_LISTED_EN_TAIL}"
+      !insertmacro KM4_LINE_IS "$R9${CLOSE_AREA_LISTED_JA_TAIL}"
+    ${ElseIf} $0 == "1"
+      !insertmacro KM4_LINE_IS "$R9${CLOSE_AREA_NOT_LISTED_EN_TAIL}"
+      !insertmacro KM4_LINE_IS "$R9${CLOSE_AREA_NOT_LISTED_JA_TAIL}"
+    ${EndIf}
+  ${EndIf}
+  ${If} $R5 == 0
+    StrCpy $R7 $0
+    StrCpy $0 "noanswer"
+  ${EndIf}
+  Pop $R3
+  Pop $R4
+  Pop $R5
+  Pop $R8
+  Pop $R9
+FunctionEnd
+
+; Runs a tool of $ToolFolder and prints what it wrote to the log. Push the
+; program's file name, then the command; gives the tool's answer in $0 (its exit
+; code, or "noanswer": see CheckClosingLine) and the output in $1. A start that
+; failed is tried twice more, and so is a run that wrote nothing: the system may
+; fail to set up a new process now and then, and nothing of the tool has run
+; then. A tool still running at the time limit is ended and not tried again.
 Function ${un}RunTool
   Pop $1  ; the command
   Pop $0  ; the program
@@ -186,20 +509,18 @@ Function ${un}RunTool
   StrCpy $3 $1
   StrCpy $R9 1
   ${Do}
-    nsExec::ExecToStack '"$INSTDIR\$2" $3'
-    Pop $0
-    Pop $1
+    Push '"$ToolFolder\$2" $3'
+    Call ${un}ExecTool
+    ${IfThen} $0 == "timeout" ${|} ${ExitDo} ${|}
     ${If} $0 != "error"
     ${AndIf} $1 != ""
       ${ExitDo}
     ${EndIf}
-    ${If} $R9 >= 3
-      StrCpy $0 "error"
-      ${ExitDo}
-    ${EndIf}
+    ${IfThen} $R9 >= 3 ${|} ${ExitDo} ${|}
     IntOp $R9 $R9 + 1
     Sleep 500
   ${Loop}
+  Push $3
   ; One log line for each line of the output.
   StrCpy $2 $1
   StrCpy $3 ""
@@ -215,12 +536,13 @@ Function ${un}RunTool
       StrCpy $3 "$3$R9"
     ${EndIf}
   ${Loop}
+  Call ${un}CheckClosingLine
   Pop $R9
   Pop $3
   Pop $2
 FunctionEnd
 
-; The outcome of a tool's exit code, in words, in $3.
+; The outcome of a tool's answer, in words, in $3.
 Function ${un}OutcomeText
   ${If} $0 == "0"
     StrCpy $3 "$(OutcomeDone)"
@@ -234,8 +556,17 @@ Function ${un}OutcomeText
     StrCpy $3 "$(OutcomeUsage)"
   ${ElseIf} $0 == "5"
     StrCpy $3 "$(OutcomeNoAreaFound)"
+  ${ElseIf} $R7 == "error"
+    StrCpy $3 "$(OutcomeNotStarted)"
+  ${ElseIf} $R7 == "timeout"
+    StrCpy $3 "$(OutcomeTimedOut)"
+  ${ElseIf} $R7 < 0
+  ${OrIf} $R7 > 255
+    ; An exception code such as 0xC0000005: the program crashed.
+    IntFmt $R6 "0x%08X" $R7
+    StrCpy $3 "$(OutcomeAbnormal)"
   ${Else}
-    StrCpy $3 "$(OutcomeNotStarted) ($0)"
+    StrCpy $3 "$(OutcomeNoClosingLine)"
   ${EndIf}
 FunctionEnd
 !macroend
@@ -244,17 +575,182 @@ FunctionEnd
 
 ; --- folders and libraries
 
+; Each simulator's library (its scenery.cfg, empty when it has none), why it cannot
+; be asked (empty when it can), whether its tool answered (1) or it stays unasked
+; (0), and whether its delete's check said it has something to change.
+Var Fs2004Library
+Var Fs2002Library
+Var Fs2004Reason
+Var Fs2002Reason
+Var Fs2004Asked
+Var Fs2002Asked
+Var Fs2004Change
+Var Fs2002Change
+; The libraries changed so far by this run's deletes, for the message.
+Var ChangedLibraries
+; 1 while the installer deletes what an earlier installation's folder left.
+Var Earlier
+; The exit codes of a delete that changed no library, and of one that changed one.
+Var FailCode
+Var PartialCode
+
+; The check of one library's delete: a library that cannot be asked, or whose tool
+; gives no answer, stays unasked; a refusal given up on and a failure end the
+; function with the code in $0 (its message shown).
+!macro KM4_CHECK_DELETE un simulator program library reason asked change failCode
+  StrCpy ${asked} 0
+  StrCpy ${change} 0
+  StrCpy $2 "${simulator}"
+  ${If} ${library} == ""
+    DetailPrint "${simulator}: $(NoLibraryDetail)"
+  ${ElseIf} ${reason} != ""
+    DetailPrint "${simulator}: ${reason}"
+  ${Else}
+    StrCpy $R1 "${program}"
+    StrCpy $R2 "/delete /dryrun"
+    Call ${un}DeleteWithRetry
+    ${If} $0 == "0"
+      StrCpy ${asked} 1
+      StrCpy ${change} 1
+    ${ElseIf} $0 == "1"
+      StrCpy ${asked} 1
+    ${ElseIf} $0 == "noanswer"
+      StrCpy $0 "${program}"
+      DetailPrint "$(ToolNoAnswer)"
+    ${ElseIf} $0 == "refused"
+      StrCpy $0 ${failCode}
+      Return
+    ${Else}
+      ${If} $Earlier == 1
+        MessageBox MB_OK|MB_ICONSTOP "$(EarlierNotDone)" /SD IDOK
+      ${Else}
+        MessageBox MB_OK|MB_ICONSTOP "$(DeleteNotDone)" /SD IDOK
+      ${EndIf}
+      StrCpy $0 ${failCode}
+      Return
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+; The delete of one library whose check passed. What fails now, after the check,
+; ends the function with failCode, or with partialCode when another library has
+; changed already. A tool that gives no answer leaves its library unasked.
+!macro KM4_DELETE un simulator program asked change failCode partialCode
+  ${If} ${change} == 1
+    StrCpy $2 "${simulator}"
+    StrCpy $R1 "${program}"
+    StrCpy $R2 "/delete"
+    Call ${un}DeleteWithRetry
+    ${If} $0 == "0"
+      ${If} $ChangedLibraries == ""
+        StrCpy $ChangedLibraries "${simulator}"
+      ${Else}
+        StrCpy $ChangedLibraries "$ChangedLibraries, ${simulator}"
+      ${EndIf}
+    ${ElseIf} $0 == "1"
+    ${ElseIf} $0 == "noanswer"
+      StrCpy ${asked} 0
+      StrCpy $0 "${program}"
+      DetailPrint "$(ToolNoAnswer)"
+    ${Else}
+      ${If} $ChangedLibraries != ""
+        ${IfThen} $0 != "refused" ${|} MessageBox MB_OK|MB_ICONSTOP "$(PartlyRemoved)" /SD IDOK ${|}
+        StrCpy $0 ${partialCode}
+      ${Else}
+        ${If} $0 != "refused"
+          ${If} $Earlier == 1
+            MessageBox MB_OK|MB_ICONSTOP "$(EarlierNotDone)" /SD IDOK
+          ${Else}
+            MessageBox MB_OK|MB_ICONSTOP "$(DeleteNotDone)" /SD IDOK
+          ${EndIf}
+        ${EndIf}
+        StrCpy $0 ${failCode}
+      ${EndIf}
+      Return
+    ${EndIf}
+  ${EndIf}
+!macroend
+
 !macro KM4_FOLDER_FUNCTIONS un
+; Push a text; pops 1 when it converts to the system's ANSI code page with no
+; character replaced (no best fit either), else 0: only then can the tools, which
+; take ANSI paths, and the simulators name it. A system whose ANSI code page is
+; UTF-8 holds every character; the API takes neither the flag nor the "default
+; character used" for it and refuses only a broken surrogate pair.
+Function ${un}TextFitsCodePage
+  Exch $R9
+  Push $0
+  Push $1
+  Push $2
+  System::Call 'kernel32::GetACP() i .r1'
+  ${If} $1 == 65001
+    ; WC_ERR_INVALID_CHARS
+    System::Call 'kernel32::WideCharToMultiByte(i 65001, i 0x80, w R9, i -1, p 0, i 0, p 0, p 0) i .r0'
+    StrCpy $1 0
+  ${Else}
+    ; CP_ACP, WC_NO_BEST_FIT_CHARS; the last argument receives "a default character was used".
+    System::Call 'kernel32::WideCharToMultiByte(i 0, i 0x400, w R9, i -1, m .r2, i ${NSIS_MAX_STRLEN}, p 0, *i 0 r1) i .r0'
+  ${EndIf}
+  ${If} $0 > 0
+  ${AndIf} $1 == 0
+    StrCpy $R9 1
+  ${Else}
+    StrCpy $R9 0
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Pop $0
+  Exch $R9
+FunctionEnd
+
+; $R4 is the root of the drive or network share the full path $R5 is on ("X:\",
+; "\\server\share\"), empty for a path that is not full.
+Function ${un}RootOf
+  Push $0
+  Push $1
+  Push $2
+  StrCpy $R4 ""
+  StrCpy $0 $R5 2 1
+  StrCpy $1 $R5 2
+  ${If} $0 == ":\"
+    StrCpy $R4 "$1\"
+  ${ElseIf} $1 == "\\"
+    ; The second backslash after the server's name ends the share's name.
+    StrCpy $0 2
+    StrCpy $2 0
+    ${Do}
+      StrCpy $1 $R5 1 $0
+      ${IfThen} $1 == "" ${|} ${ExitDo} ${|}
+      ${If} $1 == "\"
+        IntOp $2 $2 + 1
+        ${IfThen} $2 == 2 ${|} ${ExitDo} ${|}
+      ${EndIf}
+      IntOp $0 $0 + 1
+    ${Loop}
+    StrCpy $R4 $R5 $0
+    StrCpy $R4 "$R4\"
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
 ; The scenery.cfg a simulator's tool works on, as the tool finds it: the key's
 ; "EXE Path" without trailing backslashes, the user's VirtualStore copy first
 ; (where Windows keeps the simulator's own writes under a protected folder). Push
 ; the simulator's key; gives the file in $0, empty when the simulator has no
-; library: no key, an empty "EXE Path", no scenery.cfg.
+; library (no key, an empty "EXE Path", no scenery.cfg), and in $1 why the library
+; cannot be asked, empty when it can: a folder whose name the code page cannot
+; hold, which the tool cannot name; a drive that is not there (a disk not
+; connected), where the library may well be once it is back.
 Function ${un}LibraryOf
   Exch $1
   Push $2
+  Push $R4
+  Push $R5
   ClearErrors
   ReadRegStr $0 HKLM $1 "EXE Path"
+  StrCpy $1 ""
   ${Do}
     StrLen $2 $0
     ${IfThen} $2 <= 3 ${|} ${ExitDo} ${|}
@@ -263,16 +759,31 @@ Function ${un}LibraryOf
     StrCpy $0 $0 -1
   ${Loop}
   ${If} $0 != ""
+    StrCpy $R5 $0
+    Call ${un}RootOf
+    ${If} $R4 != ""
+      ; DRIVE_UNKNOWN (0) or DRIVE_NO_ROOT_DIR (1)
+      System::Call 'kernel32::GetDriveTypeW(w R4) i .r2'
+      ${If} $2 <= 1
+        StrCpy $1 "$(DriveMissing)"
+        StrCpy $0 "$0\scenery.cfg"
+        Goto done
+      ${EndIf}
+    ${EndIf}
+    Push $0
+    Call ${un}TextFitsCodePage
+    Pop $2
+    ${IfThen} $2 == 0 ${|} StrCpy $1 "$(ExePathOutsideCodePage)" ${|}
     ; The VirtualStore of the user running this, as the tool run from here sees it.
     SetShellVarContext current
-    StrCpy $1 "$LOCALAPPDATA\VirtualStore"
+    StrCpy $R4 "$LOCALAPPDATA\VirtualStore"
     SetShellVarContext all
     ; Only a path on a local drive, "X:\...", has a VirtualStore copy.
     StrCpy $2 $0 2 1
     ${If} $2 == ":\"
       StrCpy $2 $0 "" 2
-      ${If} ${FileExists} "$1$2\scenery.cfg"
-        StrCpy $0 "$1$2\scenery.cfg"
+      ${If} ${FileExists} "$R4$2\scenery.cfg"
+        StrCpy $0 "$R4$2\scenery.cfg"
         Goto done
       ${EndIf}
     ${EndIf}
@@ -280,16 +791,21 @@ Function ${un}LibraryOf
       StrCpy $0 "$0\scenery.cfg"
     ${Else}
       StrCpy $0 ""
+      StrCpy $1 ""
     ${EndIf}
   ${EndIf}
   done:
+  Pop $R5
+  Pop $R4
   Pop $2
+  Exch $1
   Pop $1
 FunctionEnd
 
 ; Sets $0 to the folder in $0 as one spelling of it: full, in short names (so that
 ; long and short names, case, "." and ".." and trailing backslashes compare
-; equal), without a trailing backslash; empty when the folder does not exist.
+; equal), without a trailing backslash. A folder that does not exist keeps its
+; spelling, without trailing backslashes.
 Function ${un}FolderIdentity
   Push $1
   ${Do}
@@ -299,10 +815,8 @@ Function ${un}FolderIdentity
     ${IfThen} $1 != "\" ${|} ${ExitDo} ${|}
     StrCpy $0 $0 -1
   ${Loop}
-  ${If} $0 == ""
-  ${OrIfNot} ${FileExists} "$0\*.*"
-    StrCpy $0 ""
-  ${Else}
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\*.*"
     GetFullPathName /SHORT $0 $0
     ${Do}
       StrLen $1 $0
@@ -315,7 +829,7 @@ Function ${un}FolderIdentity
   Pop $1
 FunctionEnd
 
-; Push two folders; $0 is 1 when both are the same existing folder, else 0.
+; Push two folders; $0 is 1 when both name the same folder (case ignored), else 0.
 Function ${un}SameFolder
   Exch $1
   Exch
@@ -337,25 +851,50 @@ Function ${un}SameFolder
   Pop $1
 FunctionEnd
 
-; $0 is 1 when $INSTDIR converts to the system's ANSI code page with no character
-; replaced (no best fit either): only then can the tools, which take ANSI paths,
-; and the simulators name it.
+; $0 is 1 when $INSTDIR converts to the ANSI code page (see TextFitsCodePage).
 Function ${un}FolderFitsCodePage
-  Push $1
-  Push $2
-  Push $3
-  StrCpy $3 $INSTDIR
-  ; CP_ACP, WC_NO_BEST_FIT_CHARS; the last argument receives "a default character was used".
-  System::Call 'kernel32::WideCharToMultiByte(i 0, i 0x400, w r3, i -1, m .r2, i ${NSIS_MAX_STRLEN}, p 0, *i 0 r1) i .r0'
-  ${If} $0 > 0
-  ${AndIf} $1 == 0
-    StrCpy $0 1
-  ${Else}
-    StrCpy $0 0
-  ${EndIf}
-  Pop $3
-  Pop $2
-  Pop $1
+  Push $INSTDIR
+  Call ${un}TextFitsCodePage
+  Pop $0
+FunctionEnd
+
+; --- the libraries' deletes: both or neither
+
+; Runs the delete command $R2 ("/delete", or "/delete /dryrun" for its checks
+; alone) of the program $R1 for the simulator $2, with Retry on a refusal. $0 is the
+; tool's answer (0, 1, 3, 4, or "noanswer"), or "refused" when a refusal was given
+; up on; $1 the output and $3 the outcome in words.
+Function ${un}DeleteWithRetry
+  ${Do}
+    Push $R1
+    Push $R2
+    Call ${un}RunTool
+    Call ${un}OutcomeText
+    DetailPrint "$2: $3"
+    ${IfThen} $0 != "${TOOL_REFUSED}" ${|} ${ExitDo} ${|}
+    ${If} $Earlier == 1
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(EarlierRefused)" /SD IDCANCEL IDRETRY retryEarlier
+    ${Else}
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(DeleteRefused)" /SD IDCANCEL IDRETRY retry
+    ${EndIf}
+    StrCpy $0 "refused"
+    ${ExitDo}
+    retry:
+    retryEarlier:
+  ${Loop}
+FunctionEnd
+
+; Takes the add-on's areas out of both libraries, or out of neither: first each
+; tool's delete makes its checks and writes nothing, and only when neither refuses
+; or fails do the deletes run. $0 is 0, or after its message the exit code
+; $FailCode (nothing changed) or $PartialCode (a library changed). Uses $R1, $R2.
+Function ${un}DeleteFromLibraries
+  StrCpy $ChangedLibraries ""
+  !insertmacro KM4_CHECK_DELETE "${un}" "FS2004" "KM4_FS9.exe" $Fs2004Library $Fs2004Reason $Fs2004Asked $Fs2004Change $FailCode
+  !insertmacro KM4_CHECK_DELETE "${un}" "FS2002" "KM4_FS8_update.exe" $Fs2002Library $Fs2002Reason $Fs2002Asked $Fs2002Change $FailCode
+  !insertmacro KM4_DELETE "${un}" "FS2004" "KM4_FS9.exe" $Fs2004Asked $Fs2004Change $FailCode $PartialCode
+  !insertmacro KM4_DELETE "${un}" "FS2002" "KM4_FS8_update.exe" $Fs2002Asked $Fs2002Change $FailCode $PartialCode
+  StrCpy $0 0
 FunctionEnd
 !macroend
 !insertmacro KM4_FOLDER_FUNCTIONS ""
@@ -373,25 +912,81 @@ FunctionEnd
   ${EndIf}
 !macroend
 
+; Holds the installer's and uninstaller's named mutex for the rest of the run;
+; another one holding it (or one of another user, which this one may not open)
+; refuses this one.
+!macro KM4_TAKE_SETUP_MUTEX
+  System::Call 'kernel32::CreateMutexW(p 0, i 1, w "${SETUP_MUTEX}") p .r1 ?e'
+  Pop $0
+  ${If} $1 == 0
+  ${OrIf} $0 == 183
+    MessageBox MB_OK|MB_ICONSTOP "$(SetupRunning)" /SD IDOK
+    SetErrorLevel ${EXIT_ALREADY_RUNNING}
+    Abort
+  ${EndIf}
+!macroend
+
 ; --- install
 
+${StrLoc}
+
 Var FilesFailed
-; The folder of the installation the add-on's key records, when its uninstaller
-; is still there; empty when there is none.
+; The folder the add-on's key records (empty when none), and 1 when its
+; uninstaller is there: an installation to reinstall into, not to leave for another.
 Var RecordedFolder
+Var RecordedInstalled
+
+Function ReadRecordedFolder
+  ReadRegStr $RecordedFolder HKLM "${ADDON_KEY}" "Path"
+  StrCpy $RecordedInstalled 0
+  ${If} $RecordedFolder != ""
+  ${AndIf} ${FileExists} "$RecordedFolder\${UNINSTALLER}"
+    StrCpy $RecordedInstalled 1
+  ${EndIf}
+FunctionEnd
+
+; $0 is 1 when $INSTDIR is a full path ("X:\...", "\\server\share\...") and not a
+; drive's or share's root, else 0.
+Function FolderIsFull
+  Push $R4
+  Push $R5
+  StrCpy $R5 $INSTDIR
+  ${Do}
+    StrCpy $0 $R5 1 -1
+    ${IfThen} $0 != "\" ${|} ${ExitDo} ${|}
+    StrCpy $R5 $R5 -1
+  ${Loop}
+  Call RootOf
+  StrCpy $0 0
+  ${If} $R4 != ""
+    StrLen $R4 $R4
+    StrLen $R5 $R5
+    ${IfThen} $R5 > $R4 ${|} StrCpy $0 1 ${|}
+  ${EndIf}
+  Pop $R5
+  Pop $R4
+FunctionEnd
 
 ; The folder may be installed into: $0 is 0, or the exit code of the refusal after
-; its message. Another folder than the recorded installation's would leave two
-; installations sharing one key, one uninstall entry and one set of library
-; entries; a name outside the code page, a folder the tools cannot name.
+; its message. A drive's root or a relative path is no folder of its own; another
+; folder than the recorded installation's would leave two installations sharing
+; one key, one uninstall entry and one set of library entries; a name outside the
+; code page, a folder the tools cannot name.
 Function CheckFolder
+  Call FolderIsFull
+  ${If} $0 == 0
+    StrCpy $R1 $INSTDIR
+    MessageBox MB_OK|MB_ICONSTOP "$(FolderNotFull)" /SD IDOK
+    StrCpy $0 ${EXIT_FOLDER_NOT_FULL}
+    Return
+  ${EndIf}
   Call FolderFitsCodePage
   ${If} $0 == 0
     MessageBox MB_OK|MB_ICONSTOP "$(FolderNameOutsideCodePage)" /SD IDOK
     StrCpy $0 ${EXIT_FOLDER_NAME}
     Return
   ${EndIf}
-  ${If} $RecordedFolder != ""
+  ${If} $RecordedInstalled == 1
     Push $INSTDIR
     Push $RecordedFolder
     Call SameFolder
@@ -409,9 +1004,54 @@ Function DirectoryLeave
   ${IfThen} $0 != 0 ${|} Abort ${|}
 FunctionEnd
 
+Function ReadLibraries
+  Push "${FS2004_KEY}"
+  Call LibraryOf
+  StrCpy $Fs2004Library $0
+  StrCpy $Fs2004Reason $1
+  Push "${FS2002_KEY}"
+  Call LibraryOf
+  StrCpy $Fs2002Library $0
+  StrCpy $Fs2002Reason $1
+FunctionEnd
+
 Section "$(SecFilesName)" SecFiles
   SectionIn RO
   StrCpy $FilesFailed 0
+  ; Read again: the add-on's key may have changed while the pages waited.
+  Call ReadRecordedFolder
+  Call CheckFolder
+  ${If} $0 != 0
+    SetErrorLevel $0
+    Abort
+  ${EndIf}
+  Call ReadLibraries
+  ; The key records a folder that is gone, or has lost its uninstaller: the entries
+  ; it left in the libraries go before the key names this folder, with the tools
+  ; (as copies here) asked while the key still names that folder.
+  ${If} $RecordedFolder != ""
+    Push $RecordedFolder
+    Push $INSTDIR
+    Call SameFolder
+    ${If} $0 == 0
+      InitPluginsDir
+      SetOutPath "$PLUGINSDIR"
+      File "${PROGRAMS}/KM4_FS9.exe"
+      File "${PROGRAMS}/KM4_FS8_update.exe"
+      StrCpy $ToolFolder $PLUGINSDIR
+      StrCpy $Earlier 1
+      StrCpy $FailCode ${EXIT_EARLIER_ENTRIES}
+      StrCpy $PartialCode ${EXIT_EARLIER_ENTRIES}
+      Call DeleteFromLibraries
+      StrCpy $Earlier 0
+      ${If} $0 != 0
+        SetErrorLevel $0
+        Abort
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  StrCpy $ToolFolder $INSTDIR
+
   SetOutPath "$INSTDIR"
   ; The uninstaller and the entries first: whatever stops the copy (a file that
   ; cannot be written, skipped or aborted), what was written can be removed.
@@ -419,21 +1059,26 @@ Section "$(SecFilesName)" SecFiles
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   ${If} ${Errors}
     MessageBox MB_OK|MB_ICONSTOP "$(FolderNotWritable)" /SD IDOK
+    SetOutPath "$TEMP"
     RMDir "$INSTDIR"
-    SetErrorLevel ${EXIT_FILES_FAILED}
+    SetErrorLevel ${EXIT_UNINSTALLER_NOT_WRITTEN}
     Abort
   ${EndIf}
   ; Where the tools find the add-on's folder.
   WriteRegStr HKLM "${ADDON_KEY}" "Path" "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_SHOWN}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\KM4_Launcher.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  ; Run in place, so that the caller waits for the uninstall and gets its exit code.
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; In KB, what the installer's files take.
+  SectionGetSize ${SecFiles} $0
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 
   ; A file that cannot be written is skipped (silently, or when the user chooses
   ; Ignore) and sets the error flag.
@@ -460,22 +1105,28 @@ Section "$(SecFilesName)" SecFiles
 SectionEnd
 
 ; Registers the areas in one simulator's library with its tool's register command.
-; A refusal offers Retry; a refusal given up on and a failure are shown (in silent
-; mode only reported by the exit code); the other simulator's registration still
-; runs. "No area found" is a failure: the areas were just copied, so the tool
-; cannot see them.
-!macro KM4_REGISTER simulator program key
+; A refusal offers Retry; a refusal given up on, a failure, no answer and a library
+; that cannot be asked are shown (in silent mode only reported by the exit code);
+; the other simulator's registration still runs. "No area found" is a failure: the
+; areas were just copied, so the tool cannot see them.
+!macro KM4_REGISTER simulator program library reason
   ${If} $FilesFailed == 1
     DetailPrint "${simulator}: $(NotRegistered)"
     Return
   ${EndIf}
-  Push "${key}"
-  Call LibraryOf
-  ${If} $0 == ""
+  ${If} ${library} == ""
     DetailPrint "${simulator}: $(NoLibraryDetail)"
     Return
   ${EndIf}
   StrCpy $2 "${simulator}"
+  ${If} ${reason} != ""
+    StrCpy $3 ${reason}
+    StrCpy $1 ""
+    DetailPrint "${simulator}: $3"
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(RegisterNotDone)" /SD IDOK
+    SetErrorLevel ${EXIT_TOOL_FAILED}
+    Return
+  ${EndIf}
   ${Do}
     Push "${program}"
     Push "/register"
@@ -499,24 +1150,22 @@ SectionEnd
 !macroend
 
 Section "$(SecFs2004Name)" SecFs2004
-  !insertmacro KM4_REGISTER "FS2004" "KM4_FS9.exe" "${FS2004_KEY}"
+  !insertmacro KM4_REGISTER "FS2004" "KM4_FS9.exe" $Fs2004Library $Fs2004Reason
 SectionEnd
 
 Section "$(SecFs2002Name)" SecFs2002
-  !insertmacro KM4_REGISTER "FS2002" "KM4_FS8_update.exe" "${FS2002_KEY}"
+  !insertmacro KM4_REGISTER "FS2002" "KM4_FS8_update.exe" $Fs2002Library $Fs2002Reason
 SectionEnd
 
 ; A simulator's registration is offered only when the simulator is installed and
-; has its library.
-!macro KM4_OFFER section key
+; has its library (one that cannot be asked too: its section says why).
+!macro KM4_OFFER section key library
   !insertmacro KM4_KEY_EXISTS $0 "${key}"
   ${If} $0 == 0
     StrCpy $2 "$(NotInstalled)"
   ${Else}
-    Push "${key}"
-    Call LibraryOf
     StrCpy $2 ""
-    ${IfThen} $0 == "" ${|} StrCpy $2 "$(NoLibrary)" ${|}
+    ${IfThen} ${library} == "" ${|} StrCpy $2 "$(NoLibrary)" ${|}
   ${EndIf}
   ${If} $2 != ""
     SectionSetFlags ${section} ${SF_RO}
@@ -528,13 +1177,22 @@ SectionEnd
 Function .onInit
   SetRegView 32
   SetShellVarContext all
-  StrCpy $RecordedFolder ""
-  ReadRegStr $0 HKLM "${ADDON_KEY}" "Path"
-  ${If} $0 != ""
-  ${AndIf} ${FileExists} "$0\${UNINSTALLER}"
-    StrCpy $RecordedFolder $0
+  !insertmacro KM4_TAKE_SETUP_MUTEX
+  ; A /D= that NSIS did not take (a drive's root, a relative path) leaves $INSTDIR
+  ; empty: refused, not replaced by another folder.
+  System::Call 'kernel32::GetCommandLineW() w .r0'
+  ${StrLoc} $1 $0 " /D=" ">"
+  ${If} $1 != ""
+  ${AndIf} $INSTDIR == ""
+    IntOp $1 $1 + 4
+    StrCpy $R1 $0 "" $1
+    MessageBox MB_OK|MB_ICONSTOP "$(FolderNotFull)" /SD IDOK
+    SetErrorLevel ${EXIT_FOLDER_NOT_FULL}
+    Abort
   ${EndIf}
-  ; Without /D=, a reinstall or upgrade goes where the add-on already is.
+  Call ReadRecordedFolder
+  ; Without /D=, a reinstall or upgrade goes where the add-on is recorded, also
+  ; when that folder was deleted by hand.
   ${If} $INSTDIR == ""
     ${If} $RecordedFolder != ""
       StrCpy $INSTDIR $RecordedFolder
@@ -550,8 +1208,9 @@ Function .onInit
       Abort
     ${EndIf}
   ${EndIf}
-  !insertmacro KM4_OFFER ${SecFs2004} "${FS2004_KEY}"
-  !insertmacro KM4_OFFER ${SecFs2002} "${FS2002_KEY}"
+  Call ReadLibraries
+  !insertmacro KM4_OFFER ${SecFs2004} "${FS2004_KEY}" $Fs2004Library
+  !insertmacro KM4_OFFER ${SecFs2002} "${FS2002_KEY}" $Fs2002Library
 FunctionEnd
 
 ; --- uninstall
@@ -559,69 +1218,15 @@ FunctionEnd
 ${UnStrLoc}
 
 Var KeepArea
-; The libraries (their scenery.cfg, empty when none) and whether each one's tool
-; answers (1), or could not be asked (0).
-Var Fs2004Library
-Var Fs2002Library
-Var Fs2004Asked
-Var Fs2002Asked
 ; 1 when the add-on's key records this folder: only then do the tools work on this
 ; installation, and only then are the shared entries this uninstaller's to remove.
 Var RunTools
 Var OwnsEntries
 Var RecordedPath
-; What to tell at the end: areas kept unasked, things that could not be removed.
+; What to tell at the end: areas kept unasked and why, things that could not be removed.
 Var KeptAreas
+Var UnaskedReasons
 Var NotRemovedList
-
-; Takes the areas out of one library with its tool's delete command and the
-; conservative answers. No library: nothing to clean. A tool that cannot be
-; started leaves the library unasked (its areas' folders are then kept). A
-; refusal offers Retry; a refusal given up on, or a failure, stops the uninstaller
-; before it has removed anything. Push the program, with the simulator's name in
-; $2; gives 1 in $0 when the tool answered, 0 when it could not be started.
-Function un.DeleteFromLibrary
-  Exch $R1
-  ${Do}
-    Push $R1
-    Push "/delete"
-    Call un.RunTool
-    Call un.OutcomeText
-    DetailPrint "$2: $3"
-    ${If} $0 == "0"
-    ${OrIf} $0 == "1"
-      StrCpy $0 1
-      ${ExitDo}
-    ${ElseIf} $0 == "error"
-      StrCpy $0 $R1
-      DetailPrint "$(ToolNotStarted)"
-      StrCpy $0 0
-      ${ExitDo}
-    ${ElseIf} $0 == "${TOOL_REFUSED}"
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(DeleteRefused)" /SD IDCANCEL IDRETRY retry
-      SetErrorLevel ${EXIT_TOOL_FAILED}
-      Abort
-      retry:
-    ${Else}
-      MessageBox MB_OK|MB_ICONSTOP "$(DeleteNotDone)" /SD IDOK
-      SetErrorLevel ${EXIT_TOOL_FAILED}
-      Abort
-    ${EndIf}
-  ${Loop}
-  Pop $R1
-FunctionEnd
-
-!macro KM4_DELETE simulator program library asked
-  StrCpy ${asked} 0
-  ${If} ${library} == ""
-    DetailPrint "${simulator}: $(NoLibraryDetail)"
-  ${ElseIf} $RunTools == 1
-    StrCpy $2 "${simulator}"
-    Push "${program}"
-    Call un.DeleteFromLibrary
-    StrCpy ${asked} $0
-  ${EndIf}
-!macroend
 
 ; $0 is 1 when the library in $R1 mentions the area $R0 by its folder's name or
 ; short name (case ignored), or cannot be read; 0 when it cannot list the area's
@@ -676,9 +1281,9 @@ FunctionEnd
 
 ; Whether one simulator's library may still list the area $R0 (in its tool's
 ; catalogue): KeepArea becomes 1 when it does, 2 (unless already 1) when it may.
-; A tool that answers decides with
-; its status (any answer but "not listed" keeps the folder); a library that could
-; not be asked keeps every area it mentions.
+; A tool that answers decides with its status (any answer but "not listed" keeps
+; the folder); a library that could not be asked keeps every area it mentions, or
+; every area when it cannot be read.
 !macro KM4_ASK_STATUS program library asked areas
   ${UnStrLoc} $0 " ${areas} " " $R0 " ">"
   ${If} $0 != ""
@@ -793,15 +1398,33 @@ FunctionEnd
   Call un.RemoveFolder
 !macroend
 
+; A library that cannot be asked, for the closing message.
+!macro KM4_NOTE_UNASKED simulator library reason asked
+  ${If} ${library} != ""
+  ${AndIf} ${asked} == 0
+  ${AndIf} ${reason} != ""
+    StrCpy $UnaskedReasons "$UnaskedReasons${simulator}: ${reason}$\r$\n"
+  ${EndIf}
+!macroend
+
 Section "Uninstall"
   StrCpy $KeptAreas ""
+  StrCpy $UnaskedReasons ""
   StrCpy $NotRemovedList ""
+  StrCpy $ToolFolder $INSTDIR
+  StrCpy $Earlier 0
+  StrCpy $FailCode ${EXIT_TOOL_FAILED}
+  StrCpy $PartialCode ${EXIT_PARTLY_REMOVED}
+  StrCpy $Fs2004Asked 0
+  StrCpy $Fs2002Asked 0
   Push "${FS2004_KEY}"
   Call un.LibraryOf
   StrCpy $Fs2004Library $0
+  StrCpy $Fs2004Reason $1
   Push "${FS2002_KEY}"
   Call un.LibraryOf
   StrCpy $Fs2002Library $0
+  StrCpy $Fs2002Reason $1
 
   ; The tools work on the folder the add-on's key records, and only on a folder
   ; they can name.
@@ -831,16 +1454,21 @@ Section "Uninstall"
     ${EndIf}
   ${EndIf}
 
-  !insertmacro KM4_DELETE "FS2004" "KM4_FS9.exe" $Fs2004Library $Fs2004Asked
-  !insertmacro KM4_DELETE "FS2002" "KM4_FS8_update.exe" $Fs2002Library $Fs2002Asked
+  ${If} $RunTools == 1
+    Call un.DeleteFromLibraries
+    ${If} $0 != 0
+      SetErrorLevel $0
+      Abort
+    ${EndIf}
+    !insertmacro KM4_NOTE_UNASKED "FS2004" $Fs2004Library $Fs2004Reason $Fs2004Asked
+    !insertmacro KM4_NOTE_UNASKED "FS2002" $Fs2002Library $Fs2002Reason $Fs2002Asked
+  ${EndIf}
 
   ; The tools are still needed here: they answer which areas stay listed.
   !insertmacro KM4_REMOVE_AREAS
   !insertmacro KM4_REMOVE_FOLDER "$INSTDIR\Addon Scenery\Halvora Soft"
   !insertmacro KM4_REMOVE_FOLDER "$INSTDIR\Addon Scenery"
 
-  !insertmacro KM4_REMOVE_FILE "$INSTDIR\KM4_FS9.exe"
-  !insertmacro KM4_REMOVE_FILE "$INSTDIR\KM4_FS8_update.exe"
   !insertmacro KM4_REMOVE_FILE "$INSTDIR\KM4_Launcher.exe"
   !insertmacro KM4_REMOVE_FILE "$INSTDIR\KM4_readme.txt"
   !insertmacro KM4_REMOVE_FILE "$INSTDIR\New\README.txt"
@@ -853,6 +1481,12 @@ Section "Uninstall"
     !insertmacro KM4_REMOVE_FILE "${START_MENU}\${SHORTCUT}"
     !insertmacro KM4_REMOVE_FOLDER "${START_MENU}"
   ${EndIf}
+  ; The tools last, and only when everything else went: a run stopped by a held
+  ; file can still ask the libraries when it runs again.
+  ${If} $NotRemovedList == ""
+    !insertmacro KM4_REMOVE_FILE "$INSTDIR\KM4_FS9.exe"
+    !insertmacro KM4_REMOVE_FILE "$INSTDIR\KM4_FS8_update.exe"
+  ${EndIf}
   ; Not finished: the uninstaller and the entries stay, for a run once the
   ; programs holding the files have ended.
   ${If} $NotRemovedList != ""
@@ -861,9 +1495,32 @@ Section "Uninstall"
     Return
   ${EndIf}
 
-  ; Run in place (_?=), the uninstaller cannot delete its own file.
+  ; Run in place (_?=), the uninstaller cannot delete its own file while it runs:
+  ; Windows removes it, and then the folders, at the next start.
+  StrCpy $1 ""
+  ClearErrors
   Delete "$INSTDIR\${UNINSTALLER}"
-  RMDir "$INSTDIR"
+  ${If} ${Errors}
+    Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}"
+    StrCpy $1 "/REBOOTOK"
+  ${EndIf}
+  ${GetParent} $INSTDIR $2
+  ${If} $1 == ""
+    RMDir "$INSTDIR"
+  ${Else}
+    RMDir /REBOOTOK "$INSTDIR"
+  ${EndIf}
+  ; The maker's folder above the default one, when nothing else is left in it.
+  Push $2
+  Push "${MAKER_FOLDER}"
+  Call un.SameFolder
+  ${If} $0 == 1
+    ${If} $1 == ""
+      RMDir "${MAKER_FOLDER}"
+    ${Else}
+      RMDir /REBOOTOK "${MAKER_FOLDER}"
+    ${EndIf}
+  ${EndIf}
   ${If} $OwnsEntries == 1
     DeleteRegKey HKLM "${ADDON_KEY}"
     DeleteRegKey /ifempty HKLM "Software\Halvora Soft"
@@ -878,4 +1535,5 @@ SectionEnd
 Function un.onInit
   SetRegView 32
   SetShellVarContext all
+  !insertmacro KM4_TAKE_SETUP_MUTEX
 FunctionEnd

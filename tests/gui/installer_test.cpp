@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,9 +34,17 @@ const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Unin
 constexpr DWORD kFilesNotWritten = 2;
 constexpr DWORD kToolNotDone = 3;
 // The installer refusing a folder: the add-on is installed elsewhere; the name
-// does not fit the ANSI code page.
+// does not fit the ANSI code page; a drive's root or a relative path.
 constexpr DWORD kOtherFolderRecorded = 4;
 constexpr DWORD kFolderOutsideCodePage = 5;
+constexpr DWORD kFolderNotFull = 10;
+// Another installer or uninstaller runs.
+constexpr DWORD kSetupRunning = 8;
+// The uninstaller could not be written; the entries of an earlier folder could
+// not be deleted.
+constexpr DWORD kUninstallerNotWritten = 9;
+// The uninstaller changed one library and then failed on the other.
+constexpr DWORD kPartlyRemoved = 12;
 // The uninstaller finished but kept area folders a library could not be asked
 // about; it could not remove everything and keeps itself and its entries.
 constexpr DWORD kAreasKeptUnasked = 6;
@@ -70,19 +79,20 @@ const std::string kFs2004Library =
 const std::string& kFs2002Library = kFs2002LibrarySaved;
 
 // An area section as the tools append it, for the add-on installed beside the
-// simulator's folder.
-std::string NewArea(int number, const Area& area, int layer) {
+// simulator's folder (in the folder addon).
+std::string NewArea(int number, const Area& area, int layer, const std::string& addon = "Kumonami4") {
   char name[16];
   std::snprintf(name, sizeof name, "[Area.%03d]", number);
-  return std::string(name) + "\r\nTitle=" + area.title +
-         "\r\nLocal=..\\Kumonami4\\Addon Scenery\\Halvora Soft\\" + area.folder +
-         "\r\nActive=TRUE\r\nLayer=" + std::to_string(layer) + "\r\nRequired=FALSE\r\nRemote=\r\n\r\n";
+  return std::string(name) + "\r\nTitle=" + area.title + "\r\nLocal=..\\" + addon +
+         "\\Addon Scenery\\Halvora Soft\\" + area.folder + "\r\nActive=TRUE\r\nLayer=" + std::to_string(layer) +
+         "\r\nRequired=FALSE\r\nRemote=\r\n\r\n";
 }
 
-std::string Registered(const std::string& library, int firstNumber, std::span<const Area> areas) {
+std::string Registered(const std::string& library, int firstNumber, std::span<const Area> areas,
+                       const std::string& addon = "Kumonami4") {
   std::string text = library;
   for (int i = 0; i < static_cast<int>(areas.size()); ++i)
-    text += NewArea(firstNumber + i, areas[i], firstNumber + i);
+    text += NewArea(firstNumber + i, areas[i], firstNumber + i, addon);
   return text;
 }
 const std::string kFs2004Registered = Registered(kFs2004Library, 5, kFs2004Areas);
@@ -144,11 +154,40 @@ const BuiltFile kBuiltFiles[] = {
 
 std::wstring Widened(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
+// The tests' installers carry the demo areas, and say so wherever a user sees the product.
+const char kProductShown[] = "Kumonami vol.4 (demo)";
+
 std::string StartMenuFolder() {
   char programs[MAX_PATH] = {};
   SHGetFolderPathA(nullptr, CSIDL_COMMON_PROGRAMS, nullptr, 0, programs);
-  return std::string(programs) + "\\Kumonami vol.4";
+  return std::string(programs) + "\\" + kProductShown;
 }
+
+std::optional<DWORD> GetDword(const char* key, const char* name) {
+  DWORD value = 0, size = sizeof value;
+  if (RegGetValueA(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_DWORD | RRF_SUBKEY_WOW6432KEY, nullptr, &value,
+                   &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return value;
+}
+
+// The installer's default folder, under its $PROGRAMFILES32: the 32-bit programs
+// folder for the x86 installer (which the 32-bit tests run), the one folder of
+// programs the 64-bit view knows for the amd64 build (which the 64-bit tests run).
+std::string DefaultFolder() {
+  char programs[MAX_PATH] = {};
+#ifdef _WIN64
+  SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programs);
+#else
+  SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, 0, programs);
+#endif
+  return std::string(programs) + "\\Halvora Soft\\Kumonami4";
+}
+std::string MakerFolder() { return std::filesystem::path(DefaultFolder()).parent_path().string(); }
+
+// The environment a test sets for the stand-in that takes a tool's place.
+const char* const kStandInVariables[] = {"KM4_FACMERGE_RECORD", "KM4_STANDIN_OUTPUT", "KM4_STANDIN_WAIT_MS",
+                                         "KM4_STANDIN_EXIT"};
 std::string Shortcut() { return StartMenuFolder() + "\\Kumonami vol.4 Setup.lnk"; }
 
 // --- the two simulators and the installation folder, in a fresh temporary folder
@@ -175,6 +214,7 @@ class Machine {
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
     std::filesystem::remove_all(std::filesystem::path(outsideCodePage()), ignored);
+    std::filesystem::remove_all(std::filesystem::path(fs2004OutsideCodePage()), ignored);
   }
 
   std::string fs2004() const { return root_ + "\\Flight Simulator 9"; }
@@ -182,6 +222,8 @@ class Machine {
   std::string folder() const { return root_ + "\\Kumonami4"; }
   // A second install folder, as installers before this one let a user make.
   std::string second() const { return root_ + "\\Kumonami4-B"; }
+  // A simulator folder whose name has a Thai letter (see outsideCodePage).
+  std::wstring fs2004OutsideCodePage() const { return Widened(root_) + L"\\FS9-\u0E01"; }
   // A folder whose name has a Thai letter, which no code page of the tests' systems holds.
   std::wstring outsideCodePage() const { return Widened(root_) + L"\\Kumonami4-\u0E01"; }
 
@@ -192,9 +234,17 @@ class Machine {
     held_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held_, INVALID_HANDLE_VALUE) << path;
   }
+  // A mutex held as a running tool holds it, until Release.
+  void HoldMutex(const char* name) {
+    Release();
+    mutex_ = CreateMutexA(nullptr, FALSE, name);
+    ASSERT_TRUE(mutex_) << name;
+  }
   void Release() {
     if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
     held_ = INVALID_HANDLE_VALUE;
+    if (mutex_) CloseHandle(mutex_);
+    mutex_ = nullptr;
   }
 
   // FS2004 running from its folder: the stand-in program as fs9.exe there, kept
@@ -225,6 +275,7 @@ class Machine {
 
   std::string root_;
   HANDLE held_ = INVALID_HANDLE_VALUE;
+  HANDLE mutex_ = nullptr;
   std::unique_ptr<Program> simulator_;
 };
 
@@ -237,6 +288,7 @@ class Installer : public ProgramsTest {
   void TearDown() override {
     ProgramsTest::TearDown();
     ClearInstallerTraces();
+    for (const char* name : kStandInVariables) SetEnvironmentVariableA(name, nullptr);
   }
 
   // The uninstall entry and the Start-menu entry an install leaves, also when a test
@@ -275,14 +327,19 @@ class Installer : public ProgramsTest {
                   "BGL demo file of " + area + "\n");
     }
     EXPECT_EQ(GetString(kAddonKey, "Path"), machine.folder());
-    EXPECT_EQ(GetString(kUninstallKey, "DisplayName"), "Kumonami vol.4");
+    EXPECT_EQ(GetString(kUninstallKey, "DisplayName"), kProductShown);
     EXPECT_EQ(GetString(kUninstallKey, "DisplayVersion"), KM4_VERSION);
     EXPECT_EQ(GetString(kUninstallKey, "Publisher"), "Halvora Soft");
     EXPECT_EQ(GetString(kUninstallKey, "InstallLocation"), machine.folder());
     EXPECT_EQ(GetString(kUninstallKey, "DisplayIcon"), machine.folder() + "\\KM4_Launcher.exe");
     const std::string uninstaller = std::string(1, '"') + machine.folder() + "\\Uninstall.exe\"";
     EXPECT_EQ(GetString(kUninstallKey, "UninstallString"), uninstaller);
-    EXPECT_EQ(GetString(kUninstallKey, "QuietUninstallString"), uninstaller + " /S");
+    EXPECT_EQ(GetString(kUninstallKey, "QuietUninstallString"), uninstaller + " /S _?=" + machine.folder());
+    // In KB: at least what the three programs take.
+    std::uintmax_t programs = 0;
+    for (const char* program : {"KM4_FS9.exe", "KM4_FS8_update.exe", "KM4_Launcher.exe"})
+      programs += std::filesystem::file_size(machine.folder() + "\\" + program);
+    EXPECT_GE(GetDword(kUninstallKey, "EstimatedSize").value_or(0), programs / 1024);
     EXPECT_TRUE(Exists(Shortcut())) << Shortcut();
   }
 
@@ -416,7 +473,7 @@ TEST_F(Installer, AFileThatCannotBeWrittenFailsTheInstallAndNothingIsRegistered)
   ExpectRemoved(machine, {});
 }
 
-// The uninstaller takes the areas out of FS2004's library first, then FS2002's.
+// Either library refusing stops the uninstall before either changes.
 struct ReadOnlyCase {
   const char* name;
   bool fs2004ReadOnly;  // else FS2002's library is the read-only one
@@ -435,19 +492,10 @@ TEST_P(ReadOnlyLibrary, StopsTheUninstallBeforeAnyFileIsRemoved) {
 
   EXPECT_EQ(Uninstall(machine), kToolNotDone);
   EXPECT_NE(GetFileAttributesA(cfg.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
-  if (c.fs2004ReadOnly) {
-    ExpectRegistered(machine);
-  } else {
-    // FS2004's delete had run before FS2002's refusal.
-    EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Library);
-    EXPECT_FILE(Machine::Backup(machine.fs2004()), kFs2004Registered);
-    EXPECT_FILE(Machine::Cfg(machine.fs2002()), kFs2002Registered);
-    EXPECT_FILE(Machine::Backup(machine.fs2002()), kFs2002Library);
-  }
+  ExpectRegistered(machine);
   ASSERT_NO_FATAL_FAILURE(ExpectInstalled(machine));
 
-  // Once the file may be written, the uninstaller completes; a library it has
-  // already cleaned is nothing to do.
+  // Once the file may be written, the uninstaller completes.
   ASSERT_TRUE(SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL));
   ASSERT_EQ(Uninstall(machine), 0u);
   EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Library);
@@ -462,6 +510,38 @@ INSTANTIATE_TEST_SUITE_P(Simulators, ReadOnlyLibrary,
                            return std::string(info.param.name);
                          });
 
+// --- the windows
+
+// The installer's or uninstaller's wizard: its top-level dialog with the Next button.
+HWND WaitForWizard(const Program& program) {
+  HWND wizard = nullptr;
+  WaitUntil([&] {
+    for (HWND window : TopLevelWindows(program.id()))
+      if (ClassOf(window) == "#32770" && GetDlgItem(window, IDOK) && !GetDlgItem(window, 0xFFFF)) wizard = window;
+    return wizard != nullptr;
+  });
+  return wizard;
+}
+
+// Waits until the wizard's button id reads text and can be clicked, then clicks it.
+bool ClickWhenReady(HWND wizard, int id, const std::string& text) {
+  HWND button = GetDlgItem(wizard, id);
+  if (!WaitUntil([&] { return TextOf(button) == text && Enabled(button) && Visible(button); })) return false;
+  Click(button);
+  return true;
+}
+
+// The folder box of the folder page.
+HWND FolderBox(HWND wizard) {
+  HWND box = nullptr;
+  WaitUntil([&] {
+    const std::vector<HWND> edits = Children(wizard, "Edit");
+    box = edits.empty() ? nullptr : edits.front();
+    return box != nullptr;
+  });
+  return box;
+}
+
 // --- machine states: each row sets up a machine as users leave them, runs the
 // installer or the uninstaller, and checks what it ends with
 
@@ -473,11 +553,16 @@ enum class Action {
   Uninstall,               // the install folder's uninstaller
   UninstallSecond,         // the second folder's uninstaller
   UninstallOutsideCodePage,
+  InstallTwiceAtOnce,      // two silent installs into the install folder, started together
+  InstallBesideWindow,     // a silent install into the second folder while a window install waits
+  InstallIntoDriveRoot,    // /D= a drive's root
+  InstallIntoRelative,     // /D=Kumonami4
 };
 
 struct Library {
   std::optional<std::string> cfg;     // nullopt: no scenery.cfg
   std::optional<std::string> backup;  // nullopt: no scenery.HVS_BAK
+  bool backupIsFolder = false;        // a folder in the backup's place (backup then unused)
 };
 
 // What a step ends with.
@@ -488,6 +573,8 @@ struct End {
   // The add-on's key, the uninstall entry and the Start-menu entry, naming the
   // install folder; else none of them.
   bool recorded;
+  // The second folder in place of the install folder, for the tree and the entries.
+  bool inSecond = false;
 };
 
 struct Step {
@@ -507,6 +594,43 @@ void PrintTo(const StateRow& row, std::ostream* os) { *os << row.name; }
 
 void Nothing(Machine&) {}
 
+// Something in a tool's place that misbehaves as the stand-in's variables say
+// (see tests/standin), or that ends without a word.
+void ReplaceTool(const Machine& m, const char* tool, std::initializer_list<std::pair<const char*, const char*>> env) {
+  std::filesystem::copy_file(DosPath(KM4_FACMERGE_EXE), m.folder() + "\\" + tool,
+                             std::filesystem::copy_options::overwrite_existing);
+  // Where the stand-in notes its starts, out of the install folder.
+  SetEnvironmentVariableA("KM4_FACMERGE_RECORD", (m.fs2004() + "\\FacMerge.record.txt").c_str());
+  for (const auto& [name, value] : env) SetEnvironmentVariableA(name, value);
+}
+void ExpectStandInRan(const Machine& m) {
+  for (const char* name : kStandInVariables) SetEnvironmentVariableA(name, nullptr);
+  EXPECT_TRUE(Exists(m.fs2004() + "\\FacMerge.record.txt")) << "the tool's stand-in never ran";
+}
+
+// A drive letter that names no drive of this prefix, as "Q:".
+std::string MissingDrive() {
+  const DWORD drives = GetLogicalDrives();
+  for (char letter = 'Q'; letter <= 'Y'; ++letter)
+    if (!(drives & (1u << (letter - 'A')))) return std::string(1, letter) + ":";
+  ADD_FAILURE() << "no free drive letter";
+  return "Q:";
+}
+
+// FS2004 in a folder whose name the code page cannot hold, with its library
+// (listing the areas of the install folder beside it when listing).
+void MoveFs2004OutsideCodePage(const Machine& m, bool listing) {
+  const std::filesystem::path folder(m.fs2004OutsideCodePage());
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "scenery.cfg", std::ios::binary) << (listing ? kFs2004Registered : kFs2004Library);
+  SetWideString(kFs2004Key, "EXE Path", m.fs2004OutsideCodePage());
+}
+void ExpectFs2004OutsideCodePage(const Machine& m, const std::string& library) {
+  std::ifstream file(std::filesystem::path(m.fs2004OutsideCodePage()) / "scenery.cfg", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), library);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(m.fs2004OutsideCodePage()) / "scenery.HVS_BAK"));
+}
+
 // Each library as the user had it (no tool ran), with the areas registered, and
 // with them deleted again.
 const Library kFs2004Untouched{kFs2004Library, std::nullopt};
@@ -520,6 +644,15 @@ const Library kNoLibrary{std::nullopt, std::nullopt};
 End Installed(const Machine&) { return {kFs2004WithAreas, kFs2002WithAreas, InstalledTree(), true}; }
 End Removed(const Machine&) { return {kFs2004Cleaned, kFs2002Cleaned, {"Uninstall.exe"}, false}; }
 End Untouched(const Machine&) { return {kFs2004Untouched, kFs2002Untouched, {}, false}; }
+
+// The FS2004 areas' folders, kept while its library could not be asked.
+std::vector<std::string> Fs2004AreasKept() {
+  std::vector<std::string> tree = AreasTree({"AFCAD2", "Km4_Vehicles", "OrvaneShoto", "RJCH", "RJFF", "RJTF", "RJTO",
+                                             "RJTT", "RJTT_GC4"});
+  tree.push_back("Uninstall.exe");
+  return tree;
+}
+End Fs2004Unasked(const Machine&) { return End{kFs2004WithAreas, kFs2002Cleaned, Fs2004AreasKept(), false}; }
 
 // A text value the ANSI code page may not hold (HKLM, 32-bit view).
 void SetWideString(const char* key, const wchar_t* name, const std::wstring& text) {
@@ -552,12 +685,6 @@ std::string ListedByShortName(const Machine& machine) {
 
 void SetReadOnly(const std::string& file, bool readOnly) {
   ASSERT_TRUE(SetFileAttributesA(file.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL)) << file;
-}
-
-std::string DefaultFolder() {
-  char programs[MAX_PATH] = {};
-  SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, 0, programs);
-  return std::string(programs) + "\\Halvora Soft\\Kumonami4";
 }
 
 // An area the user added with the simulator's own dialog, which writes the folder's absolute path.
@@ -647,14 +774,34 @@ const StateRow kStates[] = {
       {[](Machine& m) { m.Hold(m.folder() + "\\Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\RJTT.bgl"); },
        Action::Uninstall, kNotAllRemoved,
        [](const Machine&) {
+         // The tools stay with the uninstaller, for the next run.
          return End{kFs2004Cleaned, kFs2002Cleaned,
                     {"Addon Scenery", "Addon Scenery\\Halvora Soft", "Addon Scenery\\Halvora Soft\\RJTT",
                      "Addon Scenery\\Halvora Soft\\RJTT\\Scenery", "Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\RJTT.bgl",
-                     "Uninstall.exe"},
+                     "KM4_FS8_update.exe", "KM4_FS9.exe", "Uninstall.exe"},
                     true};
        }},
       // Once the file is free, the uninstaller run again finishes.
       {[](Machine& m) { m.Release(); }, Action::Uninstall, 0, Removed}}},
+    {"HeldFileThenListedAgain",
+     {{Nothing, Action::Install, 0, Installed},
+      {[](Machine& m) { m.Hold(m.folder() + "\\Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\RJTT.bgl"); },
+       Action::Uninstall, kNotAllRemoved,
+       [](const Machine&) {
+         return End{kFs2004Cleaned, kFs2002Cleaned,
+                    {"Addon Scenery", "Addon Scenery\\Halvora Soft", "Addon Scenery\\Halvora Soft\\RJTT",
+                     "Addon Scenery\\Halvora Soft\\RJTT\\Scenery", "Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\RJTT.bgl",
+                     "KM4_FS8_update.exe", "KM4_FS9.exe", "Uninstall.exe"},
+                    true};
+       }},
+      // Meanwhile the user registered the areas again with the FS2004 tool: the run
+      // that finishes asks the tools, which are still there, and takes them out.
+      {[](Machine& m) {
+         m.Release();
+         WriteBytes(Machine::Cfg(m.fs2004()), kFs2004Registered);
+       },
+       Action::Uninstall, 0,
+       [](const Machine&) { return End{{kFs2004Library, kFs2004Registered}, kFs2002Cleaned, {"Uninstall.exe"}, false}; }}}},
     {"ReadOnlyLibrary",
      {{[](Machine& m) { SetReadOnly(Machine::Cfg(m.fs2004()), true); }, Action::Install, kToolNotDone,
        [](const Machine&) {
@@ -718,6 +865,98 @@ const StateRow kStates[] = {
          return End{{kFs2004Library, kFs2004Registered + AddedByHand(m, 14)}, kFs2002Cleaned, {"Uninstall.exe"},
                     false};
        }}}},
+    // --- one installation at a time
+    {"TwoSilentInstallsAtOnce", {{Nothing, Action::InstallTwiceAtOnce, 0, Installed}}},
+    {"SilentInstallBesideAWindowInstall",
+     {{Nothing, Action::InstallBesideWindow, kSetupRunning, Untouched,
+       [](const Machine& m) { EXPECT_FALSE(Exists(m.second())) << "written beside the window install"; }}}},
+    // --- a reinstall after the folder was deleted by hand
+    {"ReinstallIntoTheRecordedFolderDeletedByHand",
+     {{Nothing, Action::Install, 0, Installed},
+      {[](Machine& m) {
+         std::filesystem::remove_all(DefaultFolder());
+         std::filesystem::remove_all(m.folder());
+       },
+       Action::InstallWithoutFolder, 0, Installed,
+       [](const Machine&) { EXPECT_FALSE(Exists(DefaultFolder())) << DefaultFolder(); }},
+      {Nothing, Action::Uninstall, 0, Removed}}},
+    {"ReinstallIntoAnotherFolderAfterTheRecordedOneWasDeleted",
+     {{Nothing, Action::Install, 0, Installed},
+      // The entries of the deleted folder go before the new ones come: no area is listed twice.
+      {[](Machine& m) { std::filesystem::remove_all(m.folder()); }, Action::InstallSecond, 0,
+       [](const Machine&) {
+         return End{{Registered(kFs2004Library, 5, kFs2004Areas, "Kumonami4-B"), kFs2004Library},
+                    {Registered(kFs2002Library, 4, kFs2002Areas, "Kumonami4-B"), kFs2002Library},
+                    InstalledTree(),
+                    true,
+                    true};
+       }},
+      {Nothing, Action::UninstallSecond, 0,
+       [](const Machine&) {
+         return End{{kFs2004Library, Registered(kFs2004Library, 5, kFs2004Areas, "Kumonami4-B")},
+                    {kFs2002Library, Registered(kFs2002Library, 4, kFs2002Areas, "Kumonami4-B")},
+                    {"Uninstall.exe"},
+                    false,
+                    true};
+       }}}},
+    // --- both libraries or neither
+    {"Fs2002ToolRunningAtUninstall",
+     {{Nothing, Action::Install, 0, Installed},
+      // What the FS2002 tool's open window holds.
+      {[](Machine& m) { m.HoldMutex(kFs2002Mutex); }, Action::Uninstall, kToolNotDone, Installed},
+      {[](Machine& m) { m.Release(); }, Action::Uninstall, 0, Removed}}},
+    {"Fs2002FailsAfterFs2004Changed",
+     {{Nothing, Action::Install, 0, Installed},
+      // A folder in the place of FS2002's backup: its delete's checks pass, the delete fails.
+      {[](Machine& m) {
+         std::filesystem::remove(Machine::Backup(m.fs2002()));
+         std::filesystem::create_directory(Machine::Backup(m.fs2002()));
+       },
+       Action::Uninstall, kPartlyRemoved,
+       [](const Machine&) {
+         return End{kFs2004Cleaned, {kFs2002Registered, std::nullopt, true}, InstalledTree(), true};
+       }},
+      // A second run finishes the job.
+      {[](Machine& m) { std::filesystem::remove(Machine::Backup(m.fs2002())); }, Action::Uninstall, 0, Removed}}},
+    // --- an answer only when the tool gave one
+    {"ToolHangs",
+     {{Nothing, Action::Install, 0, Installed},
+      {[](Machine& m) { ReplaceTool(m, "KM4_FS9.exe", {{"KM4_STANDIN_WAIT_MS", "200000"}}); }, Action::Uninstall,
+       kAreasKeptUnasked, Fs2004Unasked, ExpectStandInRan}}},
+    // taskkill /F ends a program with 1, "not listed" for /status.
+    {"ToolEndedFromOutside",
+     {{Nothing, Action::Install, 0, Installed},
+      {[](Machine& m) {
+         ReplaceTool(m, "KM4_FS9.exe", {{"KM4_STANDIN_OUTPUT", "FS2004: C:\\FS9"}, {"KM4_STANDIN_EXIT", "1"}});
+       },
+       Action::Uninstall, kAreasKeptUnasked, Fs2004Unasked, ExpectStandInRan}}},
+    {"ToolCrashes",
+     {{Nothing, Action::Install, 0, Installed},
+      {[](Machine& m) {
+         ReplaceTool(m, "KM4_FS9.exe",
+                     {{"KM4_STANDIN_OUTPUT", "FS2004: C:\\FS9"}, {"KM4_STANDIN_EXIT", "3221225477"}});
+       },
+       Action::Uninstall, kAreasKeptUnasked, Fs2004Unasked, ExpectStandInRan}}},
+    {"UninstallerCannotBeWritten",
+     {{[](Machine& m) { std::filesystem::create_directories(m.folder() + "\\Uninstall.exe"); }, Action::Install,
+       kUninstallerNotWritten,
+       [](const Machine&) { return End{kFs2004Untouched, kFs2002Untouched, {"Uninstall.exe"}, false}; }}}},
+    // --- code pages and drives
+    {"SimulatorFolderOutsideCodePage",
+     {{[](Machine& m) { MoveFs2004OutsideCodePage(m, false); }, Action::Install, kToolNotDone,
+       [](const Machine&) { return End{kFs2004Untouched, kFs2002WithAreas, InstalledTree(), true}; },
+       [](const Machine& m) { ExpectFs2004OutsideCodePage(m, kFs2004Library); }},
+      // Its library lists the areas (registered before the folder got its name):
+      // their folders stay, and the uninstall is not stuck.
+      {[](Machine& m) { MoveFs2004OutsideCodePage(m, true); }, Action::Uninstall, kAreasKeptUnasked,
+       [](const Machine&) { return End{kFs2004Untouched, kFs2002Cleaned, Fs2004AreasKept(), false}; },
+       [](const Machine& m) { ExpectFs2004OutsideCodePage(m, kFs2004Registered); }}}},
+    {"SimulatorOnAMissingDrive",
+     {{Nothing, Action::Install, 0, Installed},
+      {[](Machine&) { SetString(kFs2004Key, "EXE Path", MissingDrive() + "\\Flight Simulator 9"); },
+       Action::Uninstall, kAreasKeptUnasked, Fs2004Unasked}}},
+    {"DriveRootFolder", {{Nothing, Action::InstallIntoDriveRoot, kFolderNotFull, Untouched}}},
+    {"RelativeFolder", {{Nothing, Action::InstallIntoRelative, kFolderNotFull, Untouched}}},
 };
 
 class MachineState : public Installer, public testing::WithParamInterface<StateRow> {
@@ -737,6 +976,32 @@ class MachineState : public Installer, public testing::WithParamInterface<StateR
         Program program(machine.outsideCodePage() + L"\\Uninstall.exe", L"/S _?=" + machine.outsideCodePage());
         return program.WaitForExit(kRunLimit);
       }
+      case Action::InstallTwiceAtOnce: {
+        Program first(DosPath(KM4_INSTALLER_EXE), "/S /D=" + machine.folder());
+        Program second(DosPath(KM4_INSTALLER_EXE), "/S /D=" + machine.folder());
+        const auto a = first.WaitForExit(kRunLimit), b = second.WaitForExit(kRunLimit);
+        if (!a || !b) return std::nullopt;
+        // One installs; the other, started while the first runs, is refused.
+        EXPECT_EQ(std::min(*a, *b), 0u);
+        EXPECT_EQ(std::max(*a, *b), kSetupRunning);
+        return std::min(*a, *b);
+      }
+      case Action::InstallBesideWindow: {
+        Program window(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
+        HWND wizard = WaitForWizard(window);
+        EXPECT_TRUE(wizard) << "no wizard";
+        const auto code = Run(DosPath(KM4_INSTALLER_EXE), "/S /D=" + machine.second());
+        // The window install, cancelled, has written nothing either.
+        if (wizard && ClickWhenReady(wizard, IDCANCEL, "Cancel")) {
+          const auto quit = WaitForMessageBox(window.id(), kWait, wizard);
+          EXPECT_TRUE(quit.has_value()) << "no question on cancel";
+          if (quit) Answer(*quit, IDYES);
+        }
+        EXPECT_EQ(window.WaitForExit(kRunLimit), kCancelled);
+        return code;
+      }
+      case Action::InstallIntoDriveRoot: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=C:\\");
+      case Action::InstallIntoRelative: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=Kumonami4");
     }
     return std::nullopt;
   }
@@ -746,7 +1011,9 @@ class MachineState : public Installer, public testing::WithParamInterface<StateR
       EXPECT_FILE(Machine::Cfg(sim), *library.cfg);
     else
       EXPECT_FALSE(Exists(Machine::Cfg(sim))) << Machine::Cfg(sim);
-    if (library.backup)
+    if (library.backupIsFolder)
+      EXPECT_TRUE(std::filesystem::is_directory(Machine::Backup(sim))) << Machine::Backup(sim);
+    else if (library.backup)
       EXPECT_FILE(Machine::Backup(sim), *library.backup);
     else
       EXPECT_FALSE(Exists(Machine::Backup(sim))) << Machine::Backup(sim);
@@ -755,10 +1022,11 @@ class MachineState : public Installer, public testing::WithParamInterface<StateR
   static void ExpectEnd(const Machine& machine, const End& end) {
     ExpectLibrary(machine.fs2004(), end.fs2004);
     ExpectLibrary(machine.fs2002(), end.fs2002);
-    EXPECT_EQ(Tree(machine.folder()), Sorted(end.tree));
+    const std::string folder = end.inSecond ? machine.second() : machine.folder();
+    EXPECT_EQ(Tree(folder), Sorted(end.tree));
     if (end.recorded) {
-      EXPECT_EQ(GetString(kAddonKey, "Path"), machine.folder());
-      EXPECT_EQ(GetString(kUninstallKey, "InstallLocation"), machine.folder());
+      EXPECT_EQ(GetString(kAddonKey, "Path"), folder);
+      EXPECT_EQ(GetString(kUninstallKey, "InstallLocation"), folder);
       EXPECT_TRUE(Exists(Shortcut())) << Shortcut();
     } else {
       EXPECT_FALSE(KeyExists(kAddonKey));
@@ -788,36 +1056,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, MachineState, testing::ValuesIn(kStates),
                          [](const testing::TestParamInfo<StateRow>& info) { return std::string(info.param.name); });
 
 // --- the windows: what silent mode answers by itself
-
-// The installer's or uninstaller's wizard: its top-level dialog with the Next button.
-HWND WaitForWizard(const Program& program) {
-  HWND wizard = nullptr;
-  WaitUntil([&] {
-    for (HWND window : TopLevelWindows(program.id()))
-      if (ClassOf(window) == "#32770" && GetDlgItem(window, IDOK) && !GetDlgItem(window, 0xFFFF)) wizard = window;
-    return wizard != nullptr;
-  });
-  return wizard;
-}
-
-// Waits until the wizard's button id reads text and can be clicked, then clicks it.
-bool ClickWhenReady(HWND wizard, int id, const std::string& text) {
-  HWND button = GetDlgItem(wizard, id);
-  if (!WaitUntil([&] { return TextOf(button) == text && Enabled(button) && Visible(button); })) return false;
-  Click(button);
-  return true;
-}
-
-// The folder box of the folder page.
-HWND FolderBox(HWND wizard) {
-  HWND box = nullptr;
-  WaitUntil([&] {
-    const std::vector<HWND> edits = Children(wizard, "Edit");
-    box = edits.empty() ? nullptr : edits.front();
-    return box != nullptr;
-  });
-  return box;
-}
 
 TEST_F(Installer, ARefusedDeleteOffersRetryAndARetryFinishes) {
   Machine machine;
@@ -946,6 +1184,43 @@ TEST_F(Installer, TheFolderPageOffersTheInstalledFolderAndRefusesOthersWithAMess
   ASSERT_TRUE(Answer(*quit, IDYES));
   EXPECT_EQ(installer.WaitForExit(kRunLimit), kCancelled);
   ASSERT_NO_FATAL_FAILURE(ExpectInstalled(machine));
+}
+
+// The uninstall entry's commands, as Windows and package managers run them.
+TEST_F(Installer, TheQuietUninstallCommandWaitsAndPassesOnTheExitCode) {
+  Machine machine;
+  ASSERT_EQ(Install(machine), 0u);
+  // FS2004's library cannot be asked: the uninstall ends with 6, not 0.
+  std::filesystem::remove(machine.folder() + "\\KM4_FS9.exe");
+  const std::optional<std::string> quiet = GetString(kUninstallKey, "QuietUninstallString");
+  ASSERT_TRUE(quiet.has_value());
+  // "program" arguments
+  ASSERT_EQ(quiet->front(), '"');
+  const std::size_t end = quiet->find('"', 1);
+  ASSERT_NE(end, std::string::npos);
+  Program uninstaller(quiet->substr(1, end - 1), quiet->substr(end + 2));
+  EXPECT_EQ(uninstaller.WaitForExit(kRunLimit), kAreasKeptUnasked);
+  // Ended, it has done its work.
+  EXPECT_FILE(Machine::Cfg(machine.fs2002()), kFs2002Library);
+  EXPECT_FALSE(KeyExists(kUninstallKey));
+}
+
+TEST_F(Installer, UninstallingFromTheDefaultFolderRemovesTheMakersEmptyFolder) {
+  Machine machine;
+  DeleteKey(kAddonKey);
+  std::error_code ignored;
+  std::filesystem::remove_all(MakerFolder(), ignored);
+  ASSERT_EQ(Run(DosPath(KM4_INSTALLER_EXE), "/S"), 0u);
+  ASSERT_TRUE(Exists(DefaultFolder() + "\\Uninstall.exe"));
+  // As the list of installed programs runs it: the uninstaller copies itself away
+  // and returns at once, and the copy removes its folder.
+  const std::optional<std::string> command = GetString(kUninstallKey, "UninstallString");
+  ASSERT_TRUE(command.has_value());
+  EXPECT_EQ(Run(command->substr(1, command->size() - 2), "/S"), 0u);
+  EXPECT_TRUE(WaitUntil([] { return !Exists(MakerFolder()); }, kRunLimit)) << MakerFolder();
+  EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Library);
+  EXPECT_FALSE(KeyExists(kUninstallKey));
+  EXPECT_FALSE(Exists(StartMenuFolder())) << StartMenuFolder();
 }
 
 }  // namespace

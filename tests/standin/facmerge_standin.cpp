@@ -6,7 +6,16 @@
 // working folder it keeps running (30 s at most), so that tests can see a merge
 // that is still at work. Its exit code is the number in FacMerge.exitcode in its
 // working folder, 0 without that file, so that tests can see a merge that fails.
+//
+// Put in a setup tool's place, it stands for a tool that misbehaves, as the
+// environment tells it: KM4_STANDIN_OUTPUT is written to its standard output (a
+// line that is no closing line), KM4_STANDIN_WAIT_MS is how long it then waits
+// before it ends (a tool that hangs), and KM4_STANDIN_EXIT its exit code (1 as
+// taskkill /F gives, or an exception code such as 3221225477, 0xC0000005, as a
+// crash gives); the exit code file is not read then.
 #include <windows.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <string>
@@ -64,12 +73,29 @@ void AppendLine(const std::string& path, const std::string& line) {
   }
 }
 
+std::string Environment(const char* name) {
+  char buffer[4096] = {};
+  const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+  return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::string folder = CurrentFolder();
   AppendLine(RecordPath(folder), std::string(kTitle) + "\tmodule=" + ModulePath() + "\tfolder=" + folder +
                                      "\tparameters=" + Parameters() + "\r\n");
+
+  const std::string output = Environment("KM4_STANDIN_OUTPUT");
+  if (!output.empty()) {
+    const std::string line = output + "\r\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  }
+  const std::string wait = Environment("KM4_STANDIN_WAIT_MS");
+  if (!wait.empty()) Sleep(std::strtoul(wait.c_str(), nullptr, 10));
+  const std::string exit = Environment("KM4_STANDIN_EXIT");
+  if (!exit.empty()) return static_cast<int>(std::strtoul(exit.c_str(), nullptr, 10));
 
   const std::string hold = folder + "\\FacMerge.hold";
   const DWORD start = GetTickCount();
