@@ -588,6 +588,8 @@ Var Fs2004Change
 Var Fs2002Change
 ; The libraries changed so far by this run's deletes, for the message.
 Var ChangedLibraries
+; Why libraries could not be asked, a line each, for the uninstaller's last message.
+Var UnaskedReasons
 ; 1 while the installer deletes what an earlier installation's folder left.
 Var Earlier
 ; The exit codes of a delete that changed no library, and of one that changed one.
@@ -617,6 +619,7 @@ Var PartialCode
     ${ElseIf} $0 == "noanswer"
       StrCpy $0 "${program}"
       DetailPrint "$(ToolNoAnswer)"
+      StrCpy $UnaskedReasons "$UnaskedReasons$(ToolNoAnswer)$\r$\n"
     ${ElseIf} $0 == "refused"
       StrCpy $0 ${failCode}
       Return
@@ -652,6 +655,7 @@ Var PartialCode
       StrCpy ${asked} 0
       StrCpy $0 "${program}"
       DetailPrint "$(ToolNoAnswer)"
+      StrCpy $UnaskedReasons "$UnaskedReasons$(ToolNoAnswer)$\r$\n"
     ${Else}
       ${If} $ChangedLibraries != ""
         ${IfThen} $0 != "refused" ${|} MessageBox MB_OK|MB_ICONSTOP "$(PartlyRemoved)" /SD IDOK ${|}
@@ -1223,9 +1227,8 @@ Var KeepArea
 Var RunTools
 Var OwnsEntries
 Var RecordedPath
-; What to tell at the end: areas kept unasked and why, things that could not be removed.
+; What to tell at the end: areas kept unasked, things that could not be removed.
 Var KeptAreas
-Var UnaskedReasons
 Var NotRemovedList
 
 ; $0 is 1 when the library in $R1 mentions the area $R0 by its folder's name or

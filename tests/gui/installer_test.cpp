@@ -1186,6 +1186,28 @@ TEST_F(Installer, TheFolderPageOffersTheInstalledFolderAndRefusesOthersWithAMess
   ASSERT_NO_FATAL_FAILURE(ExpectInstalled(machine));
 }
 
+// The closing message names a library that could not be asked, and why: a tool
+// that crashed is reported as ending abnormally, not as one that could not start.
+TEST_F(Installer, AToolThatCrashedIsReportedAsAnAbnormalEnd) {
+  Machine machine;
+  ASSERT_EQ(Install(machine), 0u);
+  ReplaceTool(machine, "KM4_FS9.exe", {{"KM4_STANDIN_OUTPUT", "FS2004: C:\\FS9"}, {"KM4_STANDIN_EXIT", "3221225477"}});
+
+  Program uninstaller(machine.folder() + "\\Uninstall.exe", "_?=" + machine.folder());
+  HWND wizard = WaitForWizard(uninstaller);
+  ASSERT_TRUE(wizard);
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Uninstall"));
+  const auto box = WaitForMessageBox(uninstaller.id(), kRunLimit, wizard);
+  ASSERT_TRUE(box.has_value()) << "no message box";
+  EXPECT_NE(box->text.find("FS2004: KM4_FS9.exe ended abnormally (0xC0000005), no answer"), std::string::npos)
+      << Describe(box);
+  EXPECT_EQ(box->text.find("could not be started"), std::string::npos) << Describe(box);
+  ASSERT_TRUE(Answer(*box, IDOK));
+  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Close"));
+  EXPECT_EQ(uninstaller.WaitForExit(kRunLimit), kAreasKeptUnasked);
+  ExpectStandInRan(machine);
+}
+
 // The uninstall entry's commands, as Windows and package managers run them.
 TEST_F(Installer, TheQuietUninstallCommandWaitsAndPassesOnTheExitCode) {
   Machine machine;
