@@ -246,6 +246,17 @@ LangString SetupRunning ${LANG_JAPANESE} "${PRODUCT} の別のインストーラ
 
 ; --- the tools' command line
 
+; Takes the trailing backslashes off a path in var, down to a drive's root ("C:\").
+!macro KM4_STRIP_BACKSLASHES var scratch
+  ${Do}
+    StrLen ${scratch} ${var}
+    ${IfThen} ${scratch} <= 3 ${|} ${ExitDo} ${|}
+    StrCpy ${scratch} ${var} 1 -1
+    ${IfThen} ${scratch} != "\" ${|} ${ExitDo} ${|}
+    StrCpy ${var} ${var} -1
+  ${Loop}
+!macroend
+
 ; Where the tools run from: the install folder, or for the entries an earlier
 ; installation left, copies in the plug-ins folder.
 Var ToolFolder
@@ -596,6 +607,23 @@ Var Earlier
 Var FailCode
 Var PartialCode
 
+; A library whose tool gave no answer, in the log and for the closing message.
+!macro KM4_NO_ANSWER program
+  StrCpy $0 "${program}"
+  DetailPrint "$(ToolNoAnswer)"
+  StrCpy $UnaskedReasons "$UnaskedReasons$(ToolNoAnswer)$\r$\n"
+!macroend
+
+; A delete that refused or failed, shown as the uninstaller's or, for an earlier
+; installation's entries, the installer's.
+!macro KM4_DELETE_NOT_DONE
+  ${If} $Earlier == 1
+    MessageBox MB_OK|MB_ICONSTOP "$(EarlierNotDone)" /SD IDOK
+  ${Else}
+    MessageBox MB_OK|MB_ICONSTOP "$(DeleteNotDone)" /SD IDOK
+  ${EndIf}
+!macroend
+
 ; The check of one library's delete: a library that cannot be asked, or whose tool
 ; gives no answer, stays unasked; a refusal given up on and a failure end the
 ; function with the code in $0 (its message shown).
@@ -617,18 +645,12 @@ Var PartialCode
     ${ElseIf} $0 == "1"
       StrCpy ${asked} 1
     ${ElseIf} $0 == "noanswer"
-      StrCpy $0 "${program}"
-      DetailPrint "$(ToolNoAnswer)"
-      StrCpy $UnaskedReasons "$UnaskedReasons$(ToolNoAnswer)$\r$\n"
+      !insertmacro KM4_NO_ANSWER "${program}"
     ${ElseIf} $0 == "refused"
       StrCpy $0 ${failCode}
       Return
     ${Else}
-      ${If} $Earlier == 1
-        MessageBox MB_OK|MB_ICONSTOP "$(EarlierNotDone)" /SD IDOK
-      ${Else}
-        MessageBox MB_OK|MB_ICONSTOP "$(DeleteNotDone)" /SD IDOK
-      ${EndIf}
+      !insertmacro KM4_DELETE_NOT_DONE
       StrCpy $0 ${failCode}
       Return
     ${EndIf}
@@ -653,20 +675,14 @@ Var PartialCode
     ${ElseIf} $0 == "1"
     ${ElseIf} $0 == "noanswer"
       StrCpy ${asked} 0
-      StrCpy $0 "${program}"
-      DetailPrint "$(ToolNoAnswer)"
-      StrCpy $UnaskedReasons "$UnaskedReasons$(ToolNoAnswer)$\r$\n"
+      !insertmacro KM4_NO_ANSWER "${program}"
     ${Else}
       ${If} $ChangedLibraries != ""
         ${IfThen} $0 != "refused" ${|} MessageBox MB_OK|MB_ICONSTOP "$(PartlyRemoved)" /SD IDOK ${|}
         StrCpy $0 ${partialCode}
       ${Else}
         ${If} $0 != "refused"
-          ${If} $Earlier == 1
-            MessageBox MB_OK|MB_ICONSTOP "$(EarlierNotDone)" /SD IDOK
-          ${Else}
-            MessageBox MB_OK|MB_ICONSTOP "$(DeleteNotDone)" /SD IDOK
-          ${EndIf}
+          !insertmacro KM4_DELETE_NOT_DONE
         ${EndIf}
         StrCpy $0 ${failCode}
       ${EndIf}
@@ -755,13 +771,7 @@ Function ${un}LibraryOf
   ClearErrors
   ReadRegStr $0 HKLM $1 "EXE Path"
   StrCpy $1 ""
-  ${Do}
-    StrLen $2 $0
-    ${IfThen} $2 <= 3 ${|} ${ExitDo} ${|}
-    StrCpy $2 $0 1 -1
-    ${IfThen} $2 != "\" ${|} ${ExitDo} ${|}
-    StrCpy $0 $0 -1
-  ${Loop}
+  !insertmacro KM4_STRIP_BACKSLASHES $0 $2
   ${If} $0 != ""
     StrCpy $R5 $0
     Call ${un}RootOf
@@ -812,23 +822,11 @@ FunctionEnd
 ; spelling, without trailing backslashes.
 Function ${un}FolderIdentity
   Push $1
-  ${Do}
-    StrLen $1 $0
-    ${IfThen} $1 <= 3 ${|} ${ExitDo} ${|}
-    StrCpy $1 $0 1 -1
-    ${IfThen} $1 != "\" ${|} ${ExitDo} ${|}
-    StrCpy $0 $0 -1
-  ${Loop}
+  !insertmacro KM4_STRIP_BACKSLASHES $0 $1
   ${If} $0 != ""
   ${AndIf} ${FileExists} "$0\*.*"
     GetFullPathName /SHORT $0 $0
-    ${Do}
-      StrLen $1 $0
-      ${IfThen} $1 <= 3 ${|} ${ExitDo} ${|}
-      StrCpy $1 $0 1 -1
-      ${IfThen} $1 != "\" ${|} ${ExitDo} ${|}
-      StrCpy $0 $0 -1
-    ${Loop}
+    !insertmacro KM4_STRIP_BACKSLASHES $0 $1
   ${EndIf}
   Pop $1
 FunctionEnd
@@ -955,11 +953,7 @@ Function FolderIsFull
   Push $R4
   Push $R5
   StrCpy $R5 $INSTDIR
-  ${Do}
-    StrCpy $0 $R5 1 -1
-    ${IfThen} $0 != "\" ${|} ${ExitDo} ${|}
-    StrCpy $R5 $R5 -1
-  ${Loop}
+  !insertmacro KM4_STRIP_BACKSLASHES $R5 $0
   Call RootOf
   StrCpy $0 0
   ${If} $R4 != ""

@@ -654,17 +654,15 @@ std::vector<std::string> Fs2004AreasKept() {
 }
 End Fs2004Unasked(const Machine&) { return End{kFs2004WithAreas, kFs2002Cleaned, Fs2004AreasKept(), false}; }
 
-// A text value the ANSI code page may not hold (HKLM, 32-bit view).
-void SetWideString(const char* key, const wchar_t* name, const std::wstring& text) {
-  HKEY handle = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &handle,
-                            nullptr),
-            ERROR_SUCCESS)
-      << key;
-  EXPECT_EQ(RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
-            ERROR_SUCCESS);
-  RegCloseKey(handle);
+// An area's scenery file held open, as the simulator holds it, through an uninstall:
+// its folder, the tools, the uninstaller and the entries stay for the next run.
+void HoldRjtt(Machine& m) { m.Hold(m.folder() + "\\Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\RJTT.bgl"); }
+End HeldRjttKept(const Machine&) {
+  return End{kFs2004Cleaned, kFs2002Cleaned,
+             {"Addon Scenery", "Addon Scenery\\Halvora Soft", "Addon Scenery\\Halvora Soft\\RJTT",
+              "Addon Scenery\\Halvora Soft\\RJTT\\Scenery", "Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\RJTT.bgl",
+              "KM4_FS8_update.exe", "KM4_FS9.exe", "Uninstall.exe"},
+             true};
 }
 
 // The short name (ANSI) of the folder outside the code page: the one way a library
@@ -715,34 +713,13 @@ const StateRow kStates[] = {
      {{Nothing, Action::Install, 0, Installed},
       // FS2004's library cannot be asked: every area it lists keeps its folder.
       {[](Machine& m) { std::filesystem::remove(m.folder() + "\\KM4_FS9.exe"); }, Action::Uninstall,
-       kAreasKeptUnasked,
-       [](const Machine&) {
-         std::vector<std::string> tree = AreasTree({"AFCAD2", "Km4_Vehicles", "OrvaneShoto", "RJCH", "RJFF", "RJTF",
-                                                    "RJTO", "RJTT", "RJTT_GC4"});
-         tree.push_back("Uninstall.exe");
-         return End{kFs2004WithAreas, kFs2002Cleaned, tree, false};
-       }}}},
+       kAreasKeptUnasked, Fs2004Unasked}}},
     // Something in the tool's place that ends without a word (exit code 0): not an
     // answer, so FS2004's library counts as not asked.
     {"ToolAnswersNothing",
      {{Nothing, Action::Install, 0, Installed},
-      {[](Machine& m) {
-         std::filesystem::copy_file(DosPath(KM4_FACMERGE_EXE), m.folder() + "\\KM4_FS9.exe",
-                                    std::filesystem::copy_options::overwrite_existing);
-         // Where the stand-in notes its starts, out of the install folder.
-         SetEnvironmentVariableA("KM4_FACMERGE_RECORD", (m.fs2004() + "\\FacMerge.record.txt").c_str());
-       },
-       Action::Uninstall, kAreasKeptUnasked,
-       [](const Machine&) {
-         std::vector<std::string> tree = AreasTree({"AFCAD2", "Km4_Vehicles", "OrvaneShoto", "RJCH", "RJFF", "RJTF",
-                                                    "RJTO", "RJTT", "RJTT_GC4"});
-         tree.push_back("Uninstall.exe");
-         return End{kFs2004WithAreas, kFs2002Cleaned, tree, false};
-       },
-       [](const Machine& m) {
-         SetEnvironmentVariableA("KM4_FACMERGE_RECORD", nullptr);
-         EXPECT_TRUE(Exists(m.fs2004() + "\\FacMerge.record.txt")) << "the tool's stand-in never ran";
-       }}}},
+      {[](Machine& m) { ReplaceTool(m, "KM4_FS9.exe", {}); }, Action::Uninstall, kAreasKeptUnasked, Fs2004Unasked,
+       ExpectStandInRan}}},
     {"HalfInstalled",
      {// A folder where the FS2004 tool should go; its name stands in the tree as the tool's.
       {[](Machine& m) { std::filesystem::create_directories(m.folder() + "\\KM4_FS9.exe"); }, Action::Install,
@@ -771,29 +748,12 @@ const StateRow kStates[] = {
       {Nothing, Action::Uninstall, 0, Removed}}},
     {"HeldFile",
      {{Nothing, Action::Install, 0, Installed},
-      {[](Machine& m) { m.Hold(m.folder() + "\\Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\RJTT.bgl"); },
-       Action::Uninstall, kNotAllRemoved,
-       [](const Machine&) {
-         // The tools stay with the uninstaller, for the next run.
-         return End{kFs2004Cleaned, kFs2002Cleaned,
-                    {"Addon Scenery", "Addon Scenery\\Halvora Soft", "Addon Scenery\\Halvora Soft\\RJTT",
-                     "Addon Scenery\\Halvora Soft\\RJTT\\Scenery", "Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\RJTT.bgl",
-                     "KM4_FS8_update.exe", "KM4_FS9.exe", "Uninstall.exe"},
-                    true};
-       }},
+      {HoldRjtt, Action::Uninstall, kNotAllRemoved, HeldRjttKept},
       // Once the file is free, the uninstaller run again finishes.
       {[](Machine& m) { m.Release(); }, Action::Uninstall, 0, Removed}}},
     {"HeldFileThenListedAgain",
      {{Nothing, Action::Install, 0, Installed},
-      {[](Machine& m) { m.Hold(m.folder() + "\\Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\RJTT.bgl"); },
-       Action::Uninstall, kNotAllRemoved,
-       [](const Machine&) {
-         return End{kFs2004Cleaned, kFs2002Cleaned,
-                    {"Addon Scenery", "Addon Scenery\\Halvora Soft", "Addon Scenery\\Halvora Soft\\RJTT",
-                     "Addon Scenery\\Halvora Soft\\RJTT\\Scenery", "Addon Scenery\\Halvora Soft\\RJTT\\Scenery\\RJTT.bgl",
-                     "KM4_FS8_update.exe", "KM4_FS9.exe", "Uninstall.exe"},
-                    true};
-       }},
+      {HoldRjtt, Action::Uninstall, kNotAllRemoved, HeldRjttKept},
       // Meanwhile the user registered the areas again with the FS2004 tool: the run
       // that finishes asks the tools, which are still there, and takes them out.
       {[](Machine& m) {
@@ -830,8 +790,8 @@ const StateRow kStates[] = {
       {Nothing, Action::Install, 0, Installed},
       {[](Machine& m) {
          std::filesystem::rename(m.folder(), std::filesystem::path(m.outsideCodePage()));
-         SetWideString(kAddonKey, L"Path", m.outsideCodePage());
-         SetWideString(kUninstallKey, L"InstallLocation", m.outsideCodePage());
+         SetWideString(kAddonKey, "Path", m.outsideCodePage());
+         SetWideString(kUninstallKey, "InstallLocation", m.outsideCodePage());
          WriteBytes(Machine::Cfg(m.fs2004()), kFs2004Library + ListedByShortName(m));
          WriteBytes(Machine::Cfg(m.fs2002()), kFs2002Library);
        },
