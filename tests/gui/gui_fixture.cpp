@@ -54,9 +54,16 @@ bool KeyExists(const char* key) {
   return true;
 }
 
-std::optional<std::string> GetString(const char* key, const char* name) {
+void DeleteValue(const char* key, const char* name) {
   HKEY handle = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_32KEY, &handle) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, &handle) != ERROR_SUCCESS) return;
+  RegDeleteValueA(handle, name);
+  RegCloseKey(handle);
+}
+
+std::optional<std::string> GetString(const char* key, const char* name, REGSAM view) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | view, &handle) != ERROR_SUCCESS)
     return std::nullopt;
   DWORD type = 0, size = 0;
   std::optional<std::string> text;

@@ -24,7 +24,9 @@ void CreateKey(const char* key);
 void DeleteKey(const char* key);
 bool KeyExists(const char* key);
 // A text value (REG_SZ or REG_EXPAND_SZ, unexpanded); nullopt when the key or value is missing.
-std::optional<std::string> GetString(const char* key, const char* name);
+// view: KEY_WOW64_64KEY reads the 64-bit view instead.
+std::optional<std::string> GetString(const char* key, const char* name, REGSAM view = KEY_WOW64_32KEY);
+void DeleteValue(const char* key, const char* name);
 
 // --- files
 

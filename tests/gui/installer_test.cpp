@@ -171,17 +171,18 @@ std::optional<DWORD> GetDword(const char* key, const char* name) {
   return value;
 }
 
-// The installer's default folder, under its $PROGRAMFILES32: the 32-bit programs
-// folder for the x86 installer (which the 32-bit tests run), the one folder of
-// programs the 64-bit view knows for the amd64 build (which the 64-bit tests run).
+// Where Windows names the folder of programs, in each registry view.
+const char kWindowsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion";
+
+// The installer's default folder, under its $PROGRAMFILES32: ProgramFilesDir of
+// the 32-bit registry view, or of the 64-bit view where the 32-bit one has none.
+// A prefix booted with Wine's 32-bit half names "C:\Program Files (x86)" there;
+// one booted by the 64-bit loader alone has no such value.
 std::string DefaultFolder() {
-  char programs[MAX_PATH] = {};
-#ifdef _WIN64
-  SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programs);
-#else
-  SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, 0, programs);
-#endif
-  return std::string(programs) + "\\Halvora Soft\\Kumonami4";
+  std::optional<std::string> programs = GetString(kWindowsKey, "ProgramFilesDir");
+  if (!programs) programs = GetString(kWindowsKey, "ProgramFilesDir", KEY_WOW64_64KEY);
+  EXPECT_TRUE(programs.has_value()) << "no ProgramFilesDir in either registry view";
+  return programs.value_or("C:\\Program Files") + "\\Halvora Soft\\Kumonami4";
 }
 std::string MakerFolder() { return std::filesystem::path(DefaultFolder()).parent_path().string(); }
 
@@ -1187,13 +1188,50 @@ TEST_F(Installer, TheQuietUninstallCommandWaitsAndPassesOnTheExitCode) {
   EXPECT_FALSE(KeyExists(kUninstallKey));
 }
 
-TEST_F(Installer, UninstallingFromTheDefaultFolderRemovesTheMakersEmptyFolder) {
+// The 32-bit view's folder of programs as a test sets it: the prefix's own, the
+// one a prefix with Wine's 32-bit half has, and none (the 64-bit view's is used).
+struct ProgramFilesCase {
+  const char* name;
+  std::optional<std::string> programFiles32;  // nullopt: the value is deleted
+  bool prefixOwn;                              // the prefix's value, whatever it is
+  const char* expectedFolder;                  // where the add-on must land, or "" for the rule's answer
+};
+
+class DefaultFolderInstall : public Installer, public testing::WithParamInterface<ProgramFilesCase> {
+ protected:
+  void SetUp() override {
+    Installer::SetUp();
+    saved_ = GetString(kWindowsKey, "ProgramFilesDir");
+  }
+  void TearDown() override {
+    if (saved_)
+      SetString(kWindowsKey, "ProgramFilesDir", *saved_);
+    else
+      DeleteValue(kWindowsKey, "ProgramFilesDir");
+    Installer::TearDown();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_P(DefaultFolderInstall, UninstallingFromTheDefaultFolderRemovesTheMakersEmptyFolder) {
+  const ProgramFilesCase& c = GetParam();
+  if (!c.prefixOwn) {
+    if (c.programFiles32)
+      SetString(kWindowsKey, "ProgramFilesDir", *c.programFiles32);
+    else
+      DeleteValue(kWindowsKey, "ProgramFilesDir");
+  }
+  if (*c.expectedFolder) ASSERT_EQ(DefaultFolder(), c.expectedFolder);
   Machine machine;
   DeleteKey(kAddonKey);
   std::error_code ignored;
   std::filesystem::remove_all(MakerFolder(), ignored);
   ASSERT_EQ(Run(DosPath(KM4_INSTALLER_EXE), "/S"), 0u);
-  ASSERT_TRUE(Exists(DefaultFolder() + "\\Uninstall.exe"));
+  ASSERT_TRUE(Exists(DefaultFolder() + "\\Uninstall.exe")) << DefaultFolder();
+  EXPECT_EQ(GetString(kAddonKey, "Path"), DefaultFolder());
+  EXPECT_EQ(Tree(DefaultFolder()), InstalledTree());
   // As the list of installed programs runs it: the uninstaller copies itself away
   // and returns at once, and the copy removes its folder.
   const std::optional<std::string> command = GetString(kUninstallKey, "UninstallString");
@@ -1201,9 +1239,18 @@ TEST_F(Installer, UninstallingFromTheDefaultFolderRemovesTheMakersEmptyFolder) {
   EXPECT_EQ(Run(command->substr(1, command->size() - 2), "/S"), 0u);
   EXPECT_TRUE(WaitUntil([] { return !Exists(MakerFolder()); }, kRunLimit)) << MakerFolder();
   EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Library);
+  EXPECT_FILE(Machine::Cfg(machine.fs2002()), kFs2002Library);
   EXPECT_FALSE(KeyExists(kUninstallKey));
   EXPECT_FALSE(Exists(StartMenuFolder())) << StartMenuFolder();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramFiles, DefaultFolderInstall,
+    testing::Values(ProgramFilesCase{"AsThePrefixHasIt", std::nullopt, true, ""},
+                    ProgramFilesCase{"Wow64View", "C:\\Program Files (x86)", false,
+                                     "C:\\Program Files (x86)\\Halvora Soft\\Kumonami4"},
+                    ProgramFilesCase{"No32BitValue", std::nullopt, false, ""}),
+    [](const testing::TestParamInfo<ProgramFilesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace km4::gui
