@@ -176,8 +176,8 @@ wine_env_watch() {
       sleep 0.5 &
       wait $!
     done
-    kill "$xvfb" 2>/dev/null
     WINEPREFIX=$prefix wineserver -k
+    kill "$xvfb" 2>/dev/null
   ) >/dev/null 2>&1 </dev/null &
   wine_env_watchdog_pid=$!
 }
