@@ -170,7 +170,8 @@ machine() {
   ln -s "$scratch/stub" "$tree/build/fuzz/fuzz/ini_fuzz"
 }
 
-passed=0 failed=0 skipped=0 row_failures=()
+passed=0 failed=0 skipped=0 rows=0
+row_failures=()
 fail() { row_failures+=("$*"); }
 
 # row NAME SETTINGS COMMAND STATUS [CHECK...]
@@ -178,14 +179,18 @@ fail() { row_failures+=("$*"); }
 #   CHECK: call:REGEX (a logged call matches), nocall:REGEX (none does),
 #          out:REGEX (a line of the output matches), last2:REGEX (the line before
 #          the last does), last:REGEX (the last line does).
-# Every row also checks that no stub X server is left running.
+# Every row also checks that no stub X server is left running. The rows run four
+# at a time (they mostly wait); row_results tallies them in order.
 row() {
+  export FAKE=$scratch/row$((rows++))
+  mkdir -p "$FAKE"
+  while (($(jobs -rp | wc -l) >= 4)); do wait -n; done
+  run_row "$@" >"$FAKE/result" 2>&1 &
+}
+run_row() {
   local name=$1 settings=$2 command=$3 want_status=$4
   shift 4
-  export FAKE=$scratch/row$((passed + failed + skipped))
-  mkdir -p "$FAKE"
   : >"$FAKE/calls"
-  row_failures=()
   local row_start=$SECONDS
   # In the background: a row that crashes is not reported by this shell.
   # shellcheck disable=SC2086 # the settings are words
@@ -216,13 +221,25 @@ row() {
     esac
   done
   if ((${#row_failures[@]} == 0)); then
-    passed=$((passed + 1))
+    echo PASSED
   else
-    failed=$((failed + 1))
     echo "FAILED $name:"
     printf '  %s\n' "${row_failures[@]}"
     echo "  output (last lines):"; tail -n5 "$FAKE/out" | sed 's/^/    /'
   fi
+}
+row_results() {
+  wait
+  local i
+  for ((i = 0; i < rows; i++)); do
+    if [[ $(tail -n1 "$scratch/row$i/result" 2>/dev/null) == PASSED ]]; then
+      passed=$((passed + 1))
+      grep -v '^PASSED$' "$scratch/row$i/result"
+    else
+      failed=$((failed + 1))
+      cat "$scratch/row$i/result"
+    fi
+  done
 }
 
 started='out:^wine environment: DISPLAY=:9[0-9] '
@@ -338,6 +355,8 @@ row "wine-emulator.sh without KM4_WINE runs the program wine" \
 row "wine-emulator.sh without KM4_WINE, a wine function exported by a shell: still the program" \
   "kernel=yes" 'wine() { "$KM4_WINE" "$@"; }; export -f wine; cmake/wine-emulator.sh test.exe' 0 \
   'call:^wine test.exe '
+
+row_results
 
 # --- the real kernel probe where its temporary folder starts no program
 probe=$src/scripts/kernel-runs-32bit.sh
