@@ -20,15 +20,15 @@ elf='\x7f\x45\x4c\x46\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x0
 
 program=""
 trap 'rm -f "$program"' EXIT
-why=()
+why=""
 for folder in "${folders[@]}"; do
   [[ $folder == "${folders[0]}" ]] || mkdir -p "$folder" 2>/dev/null
   if ! program=$(mktemp "$folder/km4-32bit.XXXXXX" 2>/dev/null); then
     program=""
-    why+=("$folder: no file can be made there")
+    why+="${why:+; }$folder: no file can be made there"
     continue
   fi
-  printf "$elf" >"$program" && chmod +x "$program"
+  printf '%b' "$elf" >"$program" && chmod +x "$program"
   error=$("$program" 2>&1)
   status=$?
   rm -f "$program"
@@ -45,8 +45,7 @@ for folder in "${folders[@]}"; do
     exit 1
   fi
   # Bash could not start it at all: the folder is the cause, not the kernel.
-  why+=("$folder: ${error##*: }")
+  why+="${why:+; }$folder: ${error##*: }"
 done
-echo "could not test whether 32-bit programs run here: no program could be started" \
-  "($(IFS=';'; echo "${why[*]}" | sed 's/;/; /g'))" >&2
+echo "could not test whether 32-bit programs run here: no program could be started ($why)" >&2
 exit 2

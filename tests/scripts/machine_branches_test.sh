@@ -7,6 +7,7 @@
 # or sudo can start. Each row checks what was called and how the script ended.
 #
 #   tests/scripts/machine_branches_test.sh [source tree]   (default: this one)
+# shellcheck disable=SC2016 # the rows' commands expand in the row's own shell
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "${1:-$here/../..}" && pwd)
@@ -155,7 +156,9 @@ machine() {
   if [[ $loaders == *"wine "* || $loaders == wine ]]; then echo i386 >"$FAKE/foreign"; else : >"$FAKE/foreign"; fi
   [[ $loaders == *wine64* ]] || missing+=" wine64"
   [[ $loaders == *"wine "* || $loaders == wine ]] || missing+=" wine32:i386"
+  # shellcheck disable=SC2086 # one a line
   printf '%s\n' $missing >"$FAKE/missing"
+  # shellcheck disable=SC2086
   printf '%s\n' $xvfb_fails >"$FAKE/xvfb-fails"
   [[ -z $held ]] || : >"$KM4_X11_DIR/.X$held-lock"
   # The tree: the scripts under test, and stubs for the release and the fuzz target.
