@@ -12,7 +12,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "${1:-$here/../..}" && pwd)
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap '[[ -n ${KM4_KEEP-} ]] || rm -rf "$scratch"' EXIT
 
 # --- the system's tools, without anything that a stub stands in for or that could
 # install, start a server or gain root.
@@ -31,10 +31,12 @@ for name in $denied "$sys"/wine* "$sys"/clang*; do rm -f "$sys/${name##*/}"; don
 # uid, foreign (dpkg's foreign architectures), reachable (a display), xvfb-fails
 # (display numbers); the stub logs to $FAKE/calls.
 cat >"$scratch/stub" <<'STUB'
-#!/usr/bin/env bash
+#!/bin/sh
+# (sh, not bash: the scripts call it often, and it starts faster.)
 name=${0##*/}
 printf '%s %s @ DISPLAY=%s WINEPREFIX=%s\n' "$name" "$*" "${DISPLAY-}" "${WINEPREFIX-}" >>"$FAKE/calls"
 libdir=$KM4_WINE_LIBDIR
+for last; do :; done
 # The Windows programs the scripts start, as the stub loaders play them.
 run_windows() {
   case ${1-} in
@@ -43,7 +45,6 @@ run_windows() {
       echo "shot launcher 0 0 8 8"; read -r _; echo "shot completed 0 0 8 8"; read -r _
       echo "shot main 0 0 8 8"; read -r _; echo "exit 0" ;;
     *km4_startup_probe.exe)
-      local label
       for label in empty-520x222 KM4_FS9.exe KM4_FS8_update.exe empty-480x150 KM4_Launcher.exe; do
         echo "start 1 $label 100"
       done
@@ -51,11 +52,12 @@ run_windows() {
       echo "window KM4_Launcher.exe at 480x150"
       echo "window empty-520x222 at 520x222"; echo "window empty-480x150 at 480x150" ;;
   esac
-  return 0
+  exit 0
 }
+read -r kernel <"$FAKE/kernel"
 case $name in
   kernel-runs-32bit.sh)
-    case $(cat "$FAKE/kernel") in
+    case $kernel in
       yes) exit 0 ;;
       no) echo "a 32-bit program does not run here: Exec format error" >&2; exit 1 ;;
       *) echo "could not test whether 32-bit programs run here: no program could be started" >&2
@@ -63,11 +65,11 @@ case $name in
     esac ;;
   wine)
     # Debian's wine: the 32-bit loader where wine32 is there, else the 64-bit one.
-    if [[ -e $libdir/wine ]]; then
-      if [[ $(cat "$FAKE/kernel") == no ]]; then
+    if [ -e "$libdir/wine" ]; then
+      if [ "$kernel" = no ]; then
         echo "$libdir/wine: cannot execute binary file: Exec format error" >&2; exit 126
       fi
-    elif [[ ! -e $libdir/wine64 ]]; then
+    elif [ ! -e "$libdir/wine64" ]; then
       echo "error: unable to find wine executable.  this shouldn't happen." >&2; exit 1
     fi
     run_windows "$@" ;;
@@ -75,23 +77,23 @@ case $name in
   wineserver) exit 0 ;;
   Xvfb)
     display=${1#:}
-    if grep -qx "$display" "$FAKE/xvfb-fails" 2>/dev/null; then exit 1; fi
+    if grep -qx "$display" "$FAKE/xvfb-fails"; then exit 1; fi
     echo $$ >>"$FAKE/xvfb.pids"
     mkdir -p "$KM4_X11_DIR/.X11-unix"
     : >"$KM4_X11_DIR/.X$display-lock"; : >"$KM4_X11_DIR/.X11-unix/X$display"
     trap 'rm -f "$KM4_X11_DIR/.X$display-lock" "$KM4_X11_DIR/.X11-unix/X$display"; exit 0' TERM INT
     while :; do sleep 1 & wait $!; done ;;
-  xdpyinfo) [[ ${2-} == "$(cat "$FAKE/reachable" 2>/dev/null)" && -n ${2-} ]] ;;
-  import) : >"${!#}" ;;
-  id) [[ ${1-} == -u ]] && cat "$FAKE/uid" ;;
+  xdpyinfo) [ -n "${2-}" ] && [ "$2" = "$(cat "$FAKE/reachable" 2>/dev/null)" ] ;;
+  import) : >"$last" ;;
+  id) [ "${1-}" = -u ] && cat "$FAKE/uid" ;;
   sudo) exec "$@" ;;
-  dpkg-query) ! grep -qx "${!#}" "$FAKE/missing" && echo "install ok installed" ;;
-  dpkg) [[ ${1-} == --print-foreign-architectures ]] && cat "$FAKE/foreign"; exit 0 ;;
+  dpkg-query) ! grep -qx "$last" "$FAKE/missing" && echo "install ok installed" ;;
+  dpkg) [ "${1-}" = --print-foreign-architectures ] && cat "$FAKE/foreign"; exit 0 ;;
   apt-cache) printf 'wine64:\n  Installed: (none)\n  Candidate: 8.0~repack-4\n' ;;
   apt-get)
-    [[ ${1-} == install ]] || exit 0
+    [ "${1-}" = install ] || exit 0
     for p in "$@"; do
-      [[ $p == -* || $p == install ]] && continue
+      case $p in -* | install) continue ;; esac
       grep -vx "$p" "$FAKE/missing" >"$FAKE/missing.new"; mv "$FAKE/missing.new" "$FAKE/missing"
       case $p in
         wine64) ln -sf "$FAKE/bin/wine64" "$libdir/wine64" ;;
@@ -101,7 +103,7 @@ case $name in
   clang) echo 14.0.6 ;;
   cmake)
     # A build of a folder leaves the programs that the scripts look for.
-    if [[ ${1-} == --build && ${2-} != --preset ]]; then
+    if [ "${1-}" = --build ] && [ "${2-}" != --preset ]; then
       for f in fs2004_tool/KM4_FS9.exe fs2002_tool/KM4_FS8_update.exe launcher/KM4_Launcher.exe \
         tests/standin/bin/FacMerge.exe; do
         mkdir -p "$2/${f%/*}"; : >"$2/$f"
