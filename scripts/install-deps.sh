@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages (Debian 12 or 13), every tool the build, the
 # tests, the demo and the screenshots use, when any of them is missing. Safe to
-# run again: with everything there it asks apt nothing.
+# run again: with everything there it asks apt nothing. As a user, through sudo.
+# KM4_WINE_LIBDIR and KM4_KERNEL_PROBE as for scripts/wine-env.sh.
 set -euo pipefail
 
 packages=(

@@ -7,6 +7,14 @@
 # the warm-up program (tests/gui/km4_wine_warmup.exe) shows its first window, so
 # that no test pays for the prefix's first moments. Wine's error lines ("err:")
 # stay on: a test that fails because Wine failed says so in its log.
+# The display and the prefix's server end with the shell that called
+# wine_env_start, however it ends (a crash included), if wine_env_stop did not
+# end them before.
+#
+# Where things are looked for, and who tells whether the kernel runs 32-bit
+# programs: KM4_WINE_LIBDIR (Wine's loaders, default /usr/lib/wine), KM4_X11_DIR
+# (the X servers' lock files and sockets, default /tmp) and KM4_KERNEL_PROBE
+# (default scripts/kernel-runs-32bit.sh).
 
 wine_env_xvfb_pid=""
 wine_env_prefix=""
