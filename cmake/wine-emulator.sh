@@ -7,6 +7,7 @@
 # the program itself did, a crash included, is passed on as it is.
 set -u
 
+# The program, also where the caller's shell exported a function of that name.
 wine_bin=${KM4_WINE:-wine}
 tries=3
 out=$(mktemp)
@@ -15,7 +16,7 @@ trap 'rm -f "$out" "$err"' EXIT
 
 # Streams what the program prints, as ctest expects, and keeps a copy to look at.
 run_once() {
-  { "$wine_bin" "$@" 2>&1 1>&3 3>&- | tee "$err" >&2; exit "${PIPESTATUS[0]}"; } 3>&1 | tee "$out"
+  { command "$wine_bin" "$@" 2>&1 1>&3 3>&- | tee "$err" >&2; exit "${PIPESTATUS[0]}"; } 3>&1 | tee "$out"
   return "${PIPESTATUS[0]}"
 }
 

@@ -39,14 +39,24 @@ echo "== windows-x86: the release's programs and installer, tests under Wine (32
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86 -j "$jobs"
 i686_note=""
-if reason=$(scripts/kernel-runs-32bit.sh 2>&1); then
-  trap 'wine_env_stop; rm -f "$log"' EXIT
+i686_log=$(mktemp)
+trap 'rm -f "$log" "$i686_log"' EXIT
+probe_status=0
+reason=$("${KM4_KERNEL_PROBE:-scripts/kernel-runs-32bit.sh}" "$PWD/build" 2>&1) || probe_status=$?
+if ((probe_status == 0)); then
+  trap 'wine_env_stop; rm -f "$log" "$i686_log"' EXIT
   wine_env_start "$PWD/build/wine-test-x86" build/windows-x86/tests/gui/km4_wine_warmup.exe
-  ctest --preset windows-x86 | tee -a "$log"
+  ctest --preset windows-x86 | tee "$i686_log" | tee -a "$log"
   wine_env_stop
-  trap 'rm -f "$log"' EXIT
-else
+  trap 'rm -f "$log" "$i686_log"' EXIT
+  ran=$(sed -n 's/.*tests passed, [0-9]* tests failed out of \([0-9]*\)$/\1/p' "$i686_log")
+  i686_note="i686 build: ${ran:-0} tests ran under Wine's 32-bit loader (windows-x86)"
+  i686_note+=", $(grep -c '(Skipped)$' "$i686_log" || true) of them skipped"
+elif ((probe_status == 1)); then
   i686_note="i686 tests not run: this kernel runs no 32-bit programs ($reason)"
+  echo "$i686_note"
+else
+  i686_note="i686 tests not run: $reason"
   echo "$i686_note"
 fi
 
@@ -62,5 +72,5 @@ while read -r count; do total=$((total + count)); done \
   < <(sed -n -e 's/.*tests passed, [0-9]* tests failed out of \([0-9]*\)$/\1/p' \
     -e 's/^release tests: \([0-9]*\) passed, 0 failed$/\1/p' "$log")
 skipped=$(grep -c '(Skipped)$' "$log" || true)
-[[ -z $i686_note ]] || echo "$i686_note"
+echo "$i686_note"
 echo "tests: $((total - skipped)) passed, 0 failed, $skipped skipped"

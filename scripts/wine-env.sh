@@ -7,22 +7,66 @@
 # the warm-up program (tests/gui/km4_wine_warmup.exe) shows its first window, so
 # that no test pays for the prefix's first moments. Wine's error lines ("err:")
 # stay on: a test that fails because Wine failed says so in its log.
+# The display and the prefix's server end with the shell that called
+# wine_env_start, however it ends (a crash included), if wine_env_stop did not
+# end them before.
+#
+# Where things are looked for, and who tells whether the kernel runs 32-bit
+# programs: KM4_WINE_LIBDIR (Wine's loaders, default /usr/lib/wine), KM4_X11_DIR
+# (the X servers' lock files and sockets, default /tmp) and KM4_KERNEL_PROBE
+# (default scripts/kernel-runs-32bit.sh).
 
 wine_env_xvfb_pid=""
 wine_env_prefix=""
+wine_env_watchdog_pid=""
+# Where Wine's loaders are, and where X servers keep their lock files and sockets.
+wine_env_libdir=${KM4_WINE_LIBDIR:-/usr/lib/wine}
+wine_env_x11_dir=${KM4_X11_DIR:-/tmp}
 
 # Debian's `wine` starts its 32-bit loader whenever wine32:i386 is installed, for
 # 64-bit programs too, and on a kernel that runs no 32-bit programs that loader
 # cannot start at all. There the 64-bit loader runs the 64-bit programs alone.
-# KM4_WINE is the loader for everything here (the tests' emulator reads it too);
-# wine, in a script that sources this file, is that loader.
-if [[ -x /usr/lib/wine/wine64 ]] &&
-  ! "$(dirname "${BASH_SOURCE[0]}")/kernel-runs-32bit.sh" 2>/dev/null; then
-  export KM4_WINE=/usr/lib/wine/wine64 WINELOADER=/usr/lib/wine/wine64
-else
-  export KM4_WINE=wine
-fi
-wine() { "$KM4_WINE" "$@"; }
+# KM4_WINE is the loader for everything here, as a full path (the tests' emulator
+# reads it too); wine, in a script that sources this file, is that loader.
+# Fails, with one line naming the Debian package, when a loader it needs is missing.
+wine_env_pick_loader() {
+  local probe=${KM4_KERNEL_PROBE:-$(dirname "${BASH_SOURCE[0]}")/kernel-runs-32bit.sh}
+  local reason status=0 wine64=$wine_env_libdir/wine64
+  reason=$("$probe" 2>&1) || status=$?
+  if ! type -P wineserver >/dev/null; then
+    echo "wine-env.sh: no wineserver: install the Debian package wine" >&2
+    return 1
+  fi
+  if ((status == 1)); then
+    if [[ -x $wine64 ]]; then
+      export KM4_WINE=$wine64 WINELOADER=$wine64
+      return 0
+    fi
+    # Debian 12 ships the 64-bit loader apart; without it `wine` starts the 32-bit
+    # one, which cannot run here. Only where Wine has no loader apart (the 32-bit
+    # one missing too) is `wine` itself the 64-bit one.
+    if [[ -e $wine_env_libdir/wine ]] || ! type -P wine >/dev/null; then
+      echo "wine-env.sh: this kernel runs no 32-bit programs and Wine's 64-bit loader" \
+        "$wine64 is missing: install the Debian package wine64" >&2
+      return 1
+    fi
+  fi
+  if ((status > 1)); then
+    # Not known: the 64-bit loader runs the 64-bit programs on either kind of kernel.
+    echo "wine-env.sh: ${reason:-the kernel probe failed}; the 32-bit loader is not relied on" >&2
+    if [[ -x $wine64 ]]; then
+      export KM4_WINE=$wine64 WINELOADER=$wine64
+      return 0
+    fi
+  fi
+  if ! KM4_WINE=$(type -P wine); then
+    echo "wine-env.sh: no wine: install the Debian package wine" >&2
+    return 1
+  fi
+  export KM4_WINE
+}
+wine_env_pick_loader || return 1
+wine() { command "$KM4_WINE" "$@"; }
 
 wine_env_start() {
   local prefix=${1:-} warmup=${2:-}
@@ -37,18 +81,18 @@ wine_env_start() {
   # at the same moment, and then our Xvfb ends and the next number is tried.
   local display=90 tries
   while :; do
-    while [[ -e /tmp/.X${display}-lock || -e /tmp/.X11-unix/X${display} ]]; do
+    while [[ -e $wine_env_x11_dir/.X${display}-lock || -e $wine_env_x11_dir/.X11-unix/X${display} ]]; do
       display=$((display + 1))
     done
     Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     wine_env_xvfb_pid=$!
     tries=0
-    until [[ -e /tmp/.X11-unix/X${display} ]] || ! kill -0 "$wine_env_xvfb_pid" 2>/dev/null ||
+    until [[ -e $wine_env_x11_dir/.X11-unix/X${display} ]] || ! kill -0 "$wine_env_xvfb_pid" 2>/dev/null ||
       ((++tries > 100)); do
       sleep 0.05
     done
     sleep 0.1
-    if kill -0 "$wine_env_xvfb_pid" 2>/dev/null && [[ -e /tmp/.X11-unix/X${display} ]]; then
+    if kill -0 "$wine_env_xvfb_pid" 2>/dev/null && [[ -e $wine_env_x11_dir/.X11-unix/X${display} ]]; then
       break
     fi
     kill "$wine_env_xvfb_pid" 2>/dev/null || true
@@ -63,6 +107,7 @@ wine_env_start() {
 
   export DISPLAY=":$display" WINEPREFIX=$prefix WINEDEBUG=-all,err+all
   wine_env_prefix=$prefix
+  wine_env_watch "$BASHPID"
   mkdir -p "$WINEPREFIX"
   local started=$SECONDS timings=""
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
@@ -126,7 +171,30 @@ wine_env_start() {
   echo "wine environment: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX (${timings}ready after $((SECONDS - started)) s)"
 }
 
+# A script that crashes runs no EXIT trap: a watchdog ends the display and the
+# prefix's server when the script's process is gone, however it ended. It holds
+# none of the caller's pipes, and a Ctrl-C or a harness that ends the process
+# group does not end it. wine_env_stop ends it first.
+wine_env_watch() {
+  local owner=$1 xvfb=$wine_env_xvfb_pid prefix=$wine_env_prefix
+  (
+    trap '' INT HUP TERM
+    trap 'exit 0' USR1
+    while kill -0 "$owner" 2>/dev/null; do
+      sleep 0.5 &
+      wait $!
+    done
+    WINEPREFIX=$prefix wineserver -k
+    kill "$xvfb" 2>/dev/null
+  ) >/dev/null 2>&1 </dev/null &
+  wine_env_watchdog_pid=$!
+}
+
 wine_env_stop() {
+  if [[ -n $wine_env_watchdog_pid ]]; then
+    kill -USR1 "$wine_env_watchdog_pid" 2>/dev/null || true
+    wine_env_watchdog_pid=""
+  fi
   # Only the server of the prefix that wine_env_start set up.
   if [[ -n $wine_env_prefix ]]; then
     WINEPREFIX=$wine_env_prefix wineserver -k >/dev/null 2>&1 || true
