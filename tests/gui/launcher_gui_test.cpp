@@ -162,8 +162,14 @@ std::string Folded(std::string path) {
   return path;
 }
 
+// Where the system's programs of the launcher's kind live. The test is built for the
+// launcher's kind: a 32-bit launcher on 64-bit Windows that asks for System32 is
+// given SysWOW64, the 32-bit programs' folder, by the file system's redirection.
 std::string SystemFolder() {
   char path[MAX_PATH] = {};
+#ifndef _WIN64
+  if (GetSystemWow64DirectoryA(path, MAX_PATH)) return path;
+#endif
   GetSystemDirectoryA(path, MAX_PATH);
   return path;
 }
