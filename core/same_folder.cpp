@@ -128,4 +128,13 @@ std::string FolderKey(FileSystem& files, std::string_view fullPath, const CodePa
   return FoldNameCase(FullFolderPath(files.LongPath(path), path, codePage), codePage);
 }
 
+std::string LastNameKey(std::string_view path, const CodePage& codePage) {
+  const PathParts parts = Split(path, codePage);
+  if (parts.names.empty()) return {};
+  std::string name = parts.names.back();
+  if (name == "." || name == "..") return {};
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+  return FoldNameCase(name, codePage);
+}
+
 }  // namespace km4

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -182,8 +182,10 @@ enum class Spelling {
   Other,  // the entry's folder, spelt otherwise (entries with a folder key only)
 };
 
-// Tells which entry an area section's Local names. Each Local that is not an
-// entry's own is resolved once, on the first question about it.
+// Tells which entry an area section's Local names. A Local that is not an entry's
+// own is compared by its last name first (LastNameKey): only one that ends in the
+// entry's folder's long or short name, or whose text cannot tell, is resolved to its
+// folder key, which asks the file system, and that once for the call.
 class AreaMatcher {
  public:
   AreaMatcher(StoreContext& context, const S_DATA& request) : context_(context), request_(request) {}
@@ -191,18 +193,38 @@ class AreaMatcher {
   Spelling Match(const std::string& local, const A_DATA& entry) {
     if (EqualIgnoringAsciiCase(local, entry.local, context_.codePage)) return Spelling::Own;
     if (entry.folderKey.empty() || local.empty()) return Spelling::None;
-    auto key = keys_.find(local);
-    if (key == keys_.end()) {
+    auto known = locals_.find(local);
+    if (known == locals_.end())
+      known = locals_.emplace(local, Resolved{LastNameKey(local, context_.codePage), std::nullopt}).first;
+    Resolved& resolved = known->second;
+    if (!resolved.lastName.empty() && resolved.lastName != LongName(entry) &&
+        resolved.lastName != entry.folderShortName)
+      return Spelling::None;
+    if (!resolved.key) {
       const std::string folder = LocalFolder(request_.simulatorFolder, local, context_.codePage);
-      key = keys_.emplace(local, FolderKey(context_.files, folder, context_.codePage)).first;
+      resolved.key = FolderKey(context_.files, folder, context_.codePage);
     }
-    return key->second == entry.folderKey ? Spelling::Other : Spelling::None;
+    return *resolved.key == entry.folderKey ? Spelling::Other : Spelling::None;
   }
 
  private:
+  struct Resolved {
+    std::string lastName;             // LastNameKey; empty: the text cannot tell
+    std::optional<std::string> key;  // FolderKey, once asked
+  };
+
+  // The last name of the entry's folder key: the folder's long name.
+  const std::string& LongName(const A_DATA& entry) {
+    auto name = longNames_.find(&entry);
+    if (name == longNames_.end())
+      name = longNames_.emplace(&entry, LastNameKey(entry.folderKey, context_.codePage)).first;
+    return name->second;
+  }
+
   StoreContext& context_;
   const S_DATA& request_;
-  std::map<std::string, std::string> keys_;
+  std::unordered_map<std::string, Resolved> locals_;
+  std::unordered_map<const A_DATA*, std::string> longNames_;
 };
 
 // An area section as the scans of one AppendAreas call see it. Nothing the call
@@ -316,6 +338,9 @@ namespace {
 bool RemoveEntryAreas(StoreContext& context, AreaMatcher& matcher, IniDocument& document, const A_DATA& entry) {
   bool ownRemoved = false;
   bool changed = false;
+  // The sections before a deleted one were asked and keep their Locals: the next
+  // search starts where it was.
+  std::size_t from = 0;
   for (;;) {
     // An area's Local is looked up by its section's name, so a later section of
     // the same name is known by the first one's Local: an area that belongs to an
@@ -323,7 +348,7 @@ bool RemoveEntryAreas(StoreContext& context, AreaMatcher& matcher, IniDocument& 
     // entry's own Local the first goes, as ever; other spellings go all.
     const std::vector<std::string> names = document.SectionNames();
     std::optional<std::size_t> removedAt;
-    for (std::size_t i = 0; i < names.size() && !removedAt; ++i) {
+    for (std::size_t i = from; i < names.size() && !removedAt; ++i) {
       if (!IsAreaSection(names[i])) continue;
       const Spelling spelling = matcher.Match(document.ReadValue(names[i], "Local", ""), entry);
       if ((spelling == Spelling::Own && !ownRemoved) || spelling == Spelling::Other) {
@@ -332,6 +357,7 @@ bool RemoveEntryAreas(StoreContext& context, AreaMatcher& matcher, IniDocument& 
       }
     }
     if (!removedAt) break;
+    from = *removedAt;
     const std::int32_t removedLayer = LayerOf(context, document, *removedAt, names[*removedAt]);
     document.RemoveSectionAt(*removedAt);
     // Close the gap; the area numbers stay as they are. Every section is lowered

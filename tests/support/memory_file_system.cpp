@@ -1,5 +1,6 @@
 #include "memory_file_system.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "relative_path.h"
@@ -326,6 +327,27 @@ std::string MemoryFileSystem::LongPath(const std::string& path) {
     if (!replaced) break;
   }
   return entries_.count(Key(expanded)) ? expanded : path;
+}
+
+std::string MemoryFileSystem::ShortPath(const std::string& path) {
+  std::string shortened = LongPath(path);
+  if (!entries_.count(Key(shortened))) return path;
+  // The deepest long name first: each short path differs from its long one in its last
+  // name only, so a parent's long name is still there to be replaced after it.
+  std::vector<std::pair<std::string, std::string>> byLongPath;  // folded long path -> short path
+  for (const auto& [shortKey, longPath] : shortNames_) byLongPath.emplace_back(Key(longPath), shortKey);
+  std::sort(byLongPath.begin(), byLongPath.end(),
+            [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  for (const auto& [longKey, shortKey] : byLongPath) {
+    const std::string key = Key(shortened);
+    if (key.compare(0, longKey.size(), longKey) != 0) continue;
+    if (key.size() != longKey.size() && key[longKey.size()] != '\\') continue;
+    // The short path as stored is folded: its last name is taken from it as it is.
+    const std::size_t nameAt = LastSeparator(shortKey, codePage_) + 1;
+    const std::size_t longNameAt = LastSeparator(shortened.substr(0, longKey.size()), codePage_) + 1;
+    shortened = shortened.substr(0, longNameAt) + shortKey.substr(nameAt) + shortened.substr(longKey.size());
+  }
+  return shortened;
 }
 
 std::optional<std::string> MemoryFileSystem::RelativePath(const std::string& fromFolder,

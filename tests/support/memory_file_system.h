@@ -37,7 +37,7 @@ class MemoryFileSystem : public FileSystem {
   // administrator.
   void DenyWrites(const std::string& path);
   // The file or folder at longPath also has the short (8.3) path shortPath, which
-  // differs in its last name only. Only LongPath knows short names.
+  // differs in its last name only. Only LongPath and ShortPath know short names.
   void AddShortName(const std::string& shortPath, const std::string& longPath);
   // The n-th next call (0: the very next) of op fails with reason.
   void FailOn(Op op, std::string reason, int n = 0);
@@ -53,6 +53,7 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::string> RelativePath(const std::string& fromFolder,
                                           const std::string& toFolder) override;
   std::string LongPath(const std::string& path) override;
+  std::string ShortPath(const std::string& path) override;
 
  private:
   struct Entry {
