@@ -194,13 +194,17 @@ int MemoryFileSystem::Calls(Op op) const {
   return found == calls_.end() ? 0 : found->second;
 }
 
+int MemoryFileSystem::Calls() const { return allCalls_; }
+
 std::optional<std::uint32_t> MemoryFileSystem::Attributes(const std::string& path) {
+  ++allCalls_;
   auto found = entries_.find(Key(path));
   if (found == entries_.end()) return std::nullopt;
   return found->second.attributes;
 }
 
 void MemoryFileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
+  ++allCalls_;
   CountAndMaybeFail(Op::SetAttributes, path);
   CheckWriteAllowed(path);
   auto found = entries_.find(Key(path));
@@ -214,6 +218,7 @@ void MemoryFileSystem::SetAttributes(const std::string& path, std::uint32_t attr
 }
 
 std::string MemoryFileSystem::ReadAll(const std::string& path) {
+  ++allCalls_;
   CountAndMaybeFail(Op::Read, path);
   auto found = entries_.find(Key(path));
   if (found == entries_.end()) throw FileError(path, kFileNotFound);
@@ -224,6 +229,7 @@ std::string MemoryFileSystem::ReadAll(const std::string& path) {
 }
 
 void MemoryFileSystem::ReplaceAll(const std::string& path, std::string_view bytes) {
+  ++allCalls_;
   CountAndMaybeFail(Op::Replace, path);
   CheckWriteAllowed(path);
   auto found = entries_.find(Key(path));
@@ -261,6 +267,7 @@ void MemoryFileSystem::ReplaceAll(const std::string& path, std::string_view byte
 }
 
 void MemoryFileSystem::Copy(const std::string& from, const std::string& to) {
+  ++allCalls_;
   CountAndMaybeFail(Op::Copy, from);
   auto source = entries_.find(Key(from));
   if (source == entries_.end()) throw FileError(from, kFileNotFound);
@@ -289,6 +296,7 @@ void MemoryFileSystem::Copy(const std::string& from, const std::string& to) {
 }
 
 bool MemoryFileSystem::AnyMatch(const std::string& pattern) {
+  ++allCalls_;
   std::size_t cut = LastSeparator(pattern, codePage_);
   if (cut == std::string::npos) return false;
   std::string folderKey = Key(pattern.substr(0, cut));
@@ -311,6 +319,11 @@ void MemoryFileSystem::AddShortName(const std::string& shortPath, const std::str
 }
 
 std::string MemoryFileSystem::LongPath(const std::string& path) {
+  ++allCalls_;
+  return Expanded(path);
+}
+
+std::string MemoryFileSystem::Expanded(const std::string& path) const {
   // Each round replaces one short name, the first from the left.
   std::string expanded = path;
   for (std::size_t round = 0; round <= shortNames_.size(); ++round) {
@@ -330,7 +343,8 @@ std::string MemoryFileSystem::LongPath(const std::string& path) {
 }
 
 std::string MemoryFileSystem::ShortPath(const std::string& path) {
-  std::string shortened = LongPath(path);
+  ++allCalls_;
+  std::string shortened = Expanded(path);
   if (!entries_.count(Key(shortened))) return path;
   // The deepest long name first: each short path differs from its long one in its last
   // name only, so a parent's long name is still there to be replaced after it.
@@ -352,6 +366,7 @@ std::string MemoryFileSystem::ShortPath(const std::string& path) {
 
 std::optional<std::string> MemoryFileSystem::RelativePath(const std::string& fromFolder,
                                                           const std::string& toFolder) {
+  ++allCalls_;
   return RelativeFolderPath(fromFolder, toFolder, codePage_);
 }
 
