@@ -188,30 +188,41 @@ enum class Spelling {
 // folder key, which asks the file system, and that once for the call.
 class AreaMatcher {
  public:
-  AreaMatcher(StoreContext& context, const S_DATA& request) : context_(context), request_(request) {}
-
-  Spelling Match(const std::string& local, const A_DATA& entry) {
-    if (EqualIgnoringAsciiCase(local, entry.local, context_.codePage)) return Spelling::Own;
-    if (entry.folderKey.empty() || local.empty()) return Spelling::None;
-    auto known = locals_.find(local);
-    if (known == locals_.end())
-      known = locals_.emplace(local, Resolved{LastNameKey(local, context_.codePage), std::nullopt}).first;
-    Resolved& resolved = known->second;
-    if (!resolved.lastName.empty() && resolved.lastName != LongName(entry) &&
-        resolved.lastName != entry.folderShortName)
-      return Spelling::None;
-    if (!resolved.key) {
-      const std::string folder = LocalFolder(request_.simulatorFolder, local, context_.codePage);
-      resolved.key = FolderKey(context_.files, folder, context_.codePage);
-    }
-    return *resolved.key == entry.folderKey ? Spelling::Other : Spelling::None;
-  }
-
- private:
-  struct Resolved {
+  // What the matcher knows of one Local, kept as long as the matcher.
+  struct Known {
+    const std::string* local;
     std::string lastName;             // LastNameKey; empty: the text cannot tell
     std::optional<std::string> key;  // FolderKey, once asked
   };
+
+  AreaMatcher(StoreContext& context, const S_DATA& request) : context_(context), request_(request) {}
+
+  Known& Know(const std::string& local) {
+    auto known = locals_.find(local);
+    if (known == locals_.end()) {
+      known = locals_.emplace(local, Known{nullptr, LastNameKey(local, context_.codePage), std::nullopt}).first;
+      known->second.local = &known->first;
+    }
+    return known->second;
+  }
+
+  Spelling Match(const std::string& local, const A_DATA& entry) { return Match(Know(local), entry); }
+
+  // A scan that keeps each area's Known asks without looking the Local up again.
+  Spelling Match(Known& known, const A_DATA& entry) {
+    const std::string& local = *known.local;
+    if (EqualIgnoringAsciiCase(local, entry.local, context_.codePage)) return Spelling::Own;
+    if (entry.folderKey.empty() || local.empty()) return Spelling::None;
+    if (!known.lastName.empty() && known.lastName != LongName(entry) && known.lastName != entry.folderShortName)
+      return Spelling::None;
+    if (!known.key) {
+      const std::string folder = LocalFolder(request_.simulatorFolder, local, context_.codePage);
+      known.key = FolderKey(context_.files, folder, context_.codePage);
+    }
+    return *known.key == entry.folderKey ? Spelling::Other : Spelling::None;
+  }
+
+ private:
 
   // The last name of the entry's folder key: the folder's long name.
   const std::string& LongName(const A_DATA& entry) {
@@ -223,7 +234,7 @@ class AreaMatcher {
 
   StoreContext& context_;
   const S_DATA& request_;
-  std::unordered_map<std::string, Resolved> locals_;
+  std::unordered_map<std::string, Known> locals_;  // its elements stay where they are
   std::unordered_map<const A_DATA*, std::string> longNames_;
 };
 
@@ -240,7 +251,7 @@ struct ScannedArea {
   std::optional<int> number;
   bool read = false;
   std::int32_t layer = 0;
-  std::string local;
+  AreaMatcher::Known* local = nullptr;
 };
 
 }  // namespace
@@ -291,11 +302,11 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
         if (area.number && *area.number > highestNumber) highestNumber = *area.number;
         if (!area.read) {
           area.layer = LayerOf(context, document, area.index, area.name);
-          area.local = document.ReadValue(area.name, "Local", "");  // by name, as RemoveAreas
+          area.local = &matcher.Know(document.ReadValue(area.name, "Local", ""));  // by name, as RemoveAreas
           area.read = true;
         }
         if (area.layer > highestLayer) highestLayer = area.layer;
-        if (matcher.Match(area.local, entry) != Spelling::None) {
+        if (matcher.Match(*area.local, entry) != Spelling::None) {
           document.WriteValueAt(area.index, "Active", "TRUE");
           found = true;
           break;
