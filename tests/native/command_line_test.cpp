@@ -1068,12 +1068,12 @@ void HeavyLibrary(CommandLineRun& run) {
 
 // Register and delete ask the file system after the add-on's folders, not after
 // every area of the library: a thousand more areas that name other folders, under
-// every kind of spelling but the last name, cost no call. Counted on a library
-// with free area numbers, so that the register writes.
+// every kind of spelling but the last name, cost no call. Counted on a library of
+// 996 areas, which the register fills up to 999 and the delete empties again.
 TEST(CommandLineRun, RegisterAndDeleteMakeAsManyFileCallsForAnyNumberOfOtherAreas) {
   const auto calls = [](int otherAreas) {
     CommandLineRun run(kFs2004CommandLine);
-    std::string bytes = km4::bench::GenerateSceneryCfg(990);
+    std::string bytes = km4::bench::GenerateSceneryCfg(996);
     // Unnumbered area sections, as the simulator keeps them; each Local another folder.
     static const char* const kForms[] = {"Addon Scenery\\Other\\", "C:\\FS9\\Addon Scenery\\Other\\",
                                          "c:..\\FS9\\ADDON~1\\Other\\", "D:\\Addon\\Addon Scenery\\Halvora Soft\\"};
@@ -1097,14 +1097,14 @@ TEST(CommandLineRun, RegisterAndDeleteMakeAsManyFileCallsForAnyNumberOfOtherArea
     EXPECT_FALSE(run.Listed("RJTT") || run.Listed("RJFF") || run.Listed("RJCH"));
     // Every other area stays.
     const std::size_t sections = IniDocument::Parse(*run.files.Content(run.Cfg()), run.codePage).SectionCount();
-    EXPECT_EQ(sections, 1 + 990 + static_cast<std::size_t>(otherAreas));
+    EXPECT_EQ(sections, 1 + 996 + static_cast<std::size_t>(otherAreas));
     return std::pair{registerCalls, deleteCalls};
   };
   const auto [registerCalls, deleteCalls] = calls(0);
   const auto [registerMore, deleteMore] = calls(1000);
   EXPECT_EQ(registerMore, registerCalls);
   EXPECT_EQ(deleteMore, deleteCalls);
-  std::printf("file system calls, 990 areas: register %d, delete %d; 1990 areas: register %d, delete %d\n",
+  std::printf("file system calls, 996 + 3 areas: register %d, delete %d; 1000 more: register %d, delete %d\n",
               registerCalls, deleteCalls, registerMore, deleteMore);
 }
 
