@@ -15,6 +15,7 @@
 #include "iconv_code_page.h"
 #include "ini_document.h"
 #include "posix_file_system.h"
+#include "same_folder.h"
 #include "scenery_areas.h"
 #include "scenery_cfg_generator.h"
 
@@ -94,6 +95,18 @@ struct Workload {
   std::vector<km4::A_DATA> entries;
 };
 
+// Where the relative Locals start. Only the folder keys use it: Linux has no short
+// names and LongPath gives every path as it is, so they are the resolver's text work.
+constexpr char kSimulatorFolder[] = "C:\\FS9";
+
+// The entry's folder key, as the commands give each entry, so that every area
+// section that is not the entry's own is asked whether it names the entry's folder.
+void AddFolderKey(km4::A_DATA& entry) {
+  km4::PosixFileSystem files(CodePage932());
+  entry.folderKey = km4::FolderKey(files, km4::LocalFolder(kSimulatorFolder, entry.local, CodePage932()),
+                                   CodePage932());
+}
+
 // 990 areas and nine new ones, which then fill the numbers up to 999: every entry
 // scans all areas, as a register command of areas not yet listed does.
 Workload AppendWorkload() {
@@ -104,6 +117,7 @@ Workload AppendWorkload() {
     entry.title = "Halvora Soft - Kumonami4 Area " + std::to_string(i);
     entry.local = "D:\\Halvora Soft\\Kumonami4\\Area" + std::to_string(i);
     entry.active = "TRUE";
+    AddFolderKey(entry);
     work.entries.push_back(entry);
   }
   return work;
@@ -120,6 +134,7 @@ Workload RemoveWorkload() {
     entry.remove = true;
     entry.local = document.ReadValue(name, "Local", "");
     Require(!entry.local.empty(), "a Local to remove");
+    AddFolderKey(entry);
     work.entries.push_back(entry);
   }
   return work;
@@ -157,7 +172,7 @@ void RunAgainstFloor(benchmark::State& state, Workload work,
   km4::PosixFileSystem files(CodePage932());
   CountingBoxes boxes;
   km4::StoreContext context{files, boxes, CodePage932(), km4::Language::English};
-  km4::S_DATA request{path, work.entries};
+  km4::S_DATA request{path, work.entries, kSimulatorFolder};
 
   WritePlain(path, work.before);
   Require(operation(context, request), "the operation succeeds");

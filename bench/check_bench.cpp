@@ -74,7 +74,10 @@ class Installation {
   Installation() {
     std::string pattern = (std::filesystem::temp_directory_path() / "km4_check_XXXXXX").string();
     Require(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-    simulator_ = pattern;
+    // /check reads each Local as Windows does, against a full path: a drive's or a
+    // share's. "/tmp/x" has neither, and its Locals would come out relative. Linux
+    // reads "//tmp/x" as "/tmp/x", and the resolver as the share \\tmp\x.
+    simulator_ = "/" + pattern;
     const std::string bytes = km4::bench::GenerateSceneryCfg(999);
     std::ofstream(simulator_ + "/scenery.cfg", std::ios::binary) << bytes;
     const km4::IniDocument document = km4::IniDocument::Parse(bytes, CodePage932());

@@ -132,8 +132,15 @@ std::string FoldAsciiCase(std::string_view text, const CodePage& codePage) {
 }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b, const CodePage& codePage) {
-  // Folding changes no lead byte, so equal folds share one lead/trail structure.
-  return a.size() == b.size() && FoldAsciiCase(a, codePage) == FoldAsciiCase(b, codePage);
+  if (a.size() != b.size()) return false;
+  // Folding changes no lead byte, so equal folds share one lead/trail structure: a's
+  // characters are b's. Compared in place, as the scans of every area ask it.
+  for (std::size_t i = 0; i < a.size();) {
+    const std::size_t length = CharacterLength(a, i, codePage);
+    if (length == 1 ? FoldAscii(a[i]) != FoldAscii(b[i]) : a.compare(i, length, b, i, length) != 0) return false;
+    i += length;
+  }
+  return true;
 }
 
 std::string FoldNameCase(std::string_view ansi, const CodePage& codePage) {

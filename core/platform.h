@@ -69,6 +69,10 @@ class FileSystem {
   // GetLongPathNameA gives it; the path unchanged when it does not exist or the
   // system cannot say.
   virtual std::string LongPath(const std::string& path) = 0;
+  // The path with each name that has a short (8.3) name replaced by it, as
+  // GetShortPathNameA gives it; the path unchanged when it does not exist or the
+  // system cannot say.
+  virtual std::string ShortPath(const std::string& path) = 0;
 };
 
 // The folders the system keeps for the user who runs the program.

@@ -128,4 +128,29 @@ std::string FolderKey(FileSystem& files, std::string_view fullPath, const CodePa
   return FoldNameCase(FullFolderPath(files.LongPath(path), path, codePage), codePage);
 }
 
+std::string LastNameKey(std::string_view path, const CodePage& codePage) {
+  // Asked of every Local a command meets: the last name is found in one pass, the
+  // other names are not copied. A share's server and share names are its root.
+  std::string_view name;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    const PathParts parts = Split(path, codePage);
+    if (!parts.names.empty()) name = parts.names.back();
+  } else {
+    const std::size_t start = path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':' ? 2 : 0;
+    std::size_t nameAt = start;
+    for (std::size_t i = start; i < path.size();) {
+      const std::size_t length = CharacterLength(path, i, codePage);
+      if (length == 1 && IsSeparator(path[i])) {
+        if (i > nameAt) name = path.substr(nameAt, i - nameAt);
+        nameAt = i + 1;
+      }
+      i += length;
+    }
+    if (path.size() > nameAt) name = path.substr(nameAt);
+  }
+  if (name.empty() || name == "." || name == "..") return {};
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
+  return FoldNameCase(name, codePage);
+}
+
 }  // namespace km4

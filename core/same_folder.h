@@ -35,4 +35,12 @@ std::string LocalFolder(std::string_view simulatorFolder, std::string_view local
 // Windows compares file names. Two folders are one when their keys are equal.
 std::string FolderKey(FileSystem& files, std::string_view fullPath, const CodePage& codePage);
 
+// The last name of the folder a path names, as far as its text tells, in the form of
+// a folder key's last name: trailing dots and spaces gone, the case folded. Empty
+// when the text cannot tell: no name after the root, or a last name of "." or "..",
+// or of dots and spaces only. Two paths whose keys are equal have equal last names
+// here, or one names the folder by its short name: a path whose last name is neither
+// the folder's long nor its short name does not name it, and needs no FolderKey.
+std::string LastNameKey(std::string_view path, const CodePage& codePage);
+
 }  // namespace km4

@@ -98,6 +98,7 @@ void SceneryUnit::AddFolderKeys(const Folders& f, S_DATA& request, std::span<A_D
     const std::string folder =
         LocalFolder(f.simulator, Join(f.addonTrimmed, profile_.catalogue[i].folder), platform_.codePage);
     entries[i].folderKey = FolderKey(platform_.files, folder, platform_.codePage);
+    entries[i].folderShortName = LastNameKey(platform_.files.ShortPath(folder), platform_.codePage);
   }
 }
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -182,27 +182,60 @@ enum class Spelling {
   Other,  // the entry's folder, spelt otherwise (entries with a folder key only)
 };
 
-// Tells which entry an area section's Local names. Each Local that is not an
-// entry's own is resolved once, on the first question about it.
+// Tells which entry an area section's Local names. A Local that is not an entry's
+// own is compared by its last name first (LastNameKey): only one that ends in the
+// entry's folder's long or short name, or whose text cannot tell, is resolved to its
+// folder key, which asks the file system, and that once for the call.
 class AreaMatcher {
  public:
+  // What the matcher knows of one Local, kept as long as the matcher.
+  struct Known {
+    const std::string* local;
+    std::string lastName;             // LastNameKey; empty: the text cannot tell
+    std::optional<std::string> key;  // FolderKey, once asked
+  };
+
   AreaMatcher(StoreContext& context, const S_DATA& request) : context_(context), request_(request) {}
 
-  Spelling Match(const std::string& local, const A_DATA& entry) {
+  Known& Know(const std::string& local) {
+    auto known = locals_.find(local);
+    if (known == locals_.end()) {
+      known = locals_.emplace(local, Known{nullptr, LastNameKey(local, context_.codePage), std::nullopt}).first;
+      known->second.local = &known->first;
+    }
+    return known->second;
+  }
+
+  Spelling Match(const std::string& local, const A_DATA& entry) { return Match(Know(local), entry); }
+
+  // A scan that keeps each area's Known asks without looking the Local up again.
+  Spelling Match(Known& known, const A_DATA& entry) {
+    const std::string& local = *known.local;
     if (EqualIgnoringAsciiCase(local, entry.local, context_.codePage)) return Spelling::Own;
     if (entry.folderKey.empty() || local.empty()) return Spelling::None;
-    auto key = keys_.find(local);
-    if (key == keys_.end()) {
+    if (!known.lastName.empty() && known.lastName != LongName(entry) && known.lastName != entry.folderShortName)
+      return Spelling::None;
+    if (!known.key) {
       const std::string folder = LocalFolder(request_.simulatorFolder, local, context_.codePage);
-      key = keys_.emplace(local, FolderKey(context_.files, folder, context_.codePage)).first;
+      known.key = FolderKey(context_.files, folder, context_.codePage);
     }
-    return key->second == entry.folderKey ? Spelling::Other : Spelling::None;
+    return *known.key == entry.folderKey ? Spelling::Other : Spelling::None;
   }
 
  private:
+
+  // The last name of the entry's folder key: the folder's long name.
+  const std::string& LongName(const A_DATA& entry) {
+    auto name = longNames_.find(&entry);
+    if (name == longNames_.end())
+      name = longNames_.emplace(&entry, LastNameKey(entry.folderKey, context_.codePage)).first;
+    return name->second;
+  }
+
   StoreContext& context_;
   const S_DATA& request_;
-  std::map<std::string, std::string> keys_;
+  std::unordered_map<std::string, Known> locals_;  // its elements stay where they are
+  std::unordered_map<const A_DATA*, std::string> longNames_;
 };
 
 // An area section as the scans of one AppendAreas call see it. Nothing the call
@@ -218,7 +251,7 @@ struct ScannedArea {
   std::optional<int> number;
   bool read = false;
   std::int32_t layer = 0;
-  std::string local;
+  AreaMatcher::Known* local = nullptr;
 };
 
 }  // namespace
@@ -269,11 +302,11 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
         if (area.number && *area.number > highestNumber) highestNumber = *area.number;
         if (!area.read) {
           area.layer = LayerOf(context, document, area.index, area.name);
-          area.local = document.ReadValue(area.name, "Local", "");  // by name, as RemoveAreas
+          area.local = &matcher.Know(document.ReadValue(area.name, "Local", ""));  // by name, as RemoveAreas
           area.read = true;
         }
         if (area.layer > highestLayer) highestLayer = area.layer;
-        if (matcher.Match(area.local, entry) != Spelling::None) {
+        if (matcher.Match(*area.local, entry) != Spelling::None) {
           document.WriteValueAt(area.index, "Active", "TRUE");
           found = true;
           break;
@@ -316,6 +349,9 @@ namespace {
 bool RemoveEntryAreas(StoreContext& context, AreaMatcher& matcher, IniDocument& document, const A_DATA& entry) {
   bool ownRemoved = false;
   bool changed = false;
+  // The sections before a deleted one were asked and keep their Locals: the next
+  // search starts where it was.
+  std::size_t from = 0;
   for (;;) {
     // An area's Local is looked up by its section's name, so a later section of
     // the same name is known by the first one's Local: an area that belongs to an
@@ -323,7 +359,7 @@ bool RemoveEntryAreas(StoreContext& context, AreaMatcher& matcher, IniDocument& 
     // entry's own Local the first goes, as ever; other spellings go all.
     const std::vector<std::string> names = document.SectionNames();
     std::optional<std::size_t> removedAt;
-    for (std::size_t i = 0; i < names.size() && !removedAt; ++i) {
+    for (std::size_t i = from; i < names.size() && !removedAt; ++i) {
       if (!IsAreaSection(names[i])) continue;
       const Spelling spelling = matcher.Match(document.ReadValue(names[i], "Local", ""), entry);
       if ((spelling == Spelling::Own && !ownRemoved) || spelling == Spelling::Other) {
@@ -332,6 +368,7 @@ bool RemoveEntryAreas(StoreContext& context, AreaMatcher& matcher, IniDocument& 
       }
     }
     if (!removedAt) break;
+    from = *removedAt;
     const std::int32_t removedLayer = LayerOf(context, document, *removedAt, names[*removedAt]);
     document.RemoveSectionAt(*removedAt);
     // Close the gap; the area numbers stay as they are. Every section is lowered

@@ -26,6 +26,10 @@ struct A_DATA {
   // names that folder under another spelling (absolute, other case, short names) is
   // the entry's too; without it, only the entry's own Local is.
   std::string folderKey;
+  // The LastNameKey of the folder's short path (FileSystem::ShortPath), asked once
+  // for the folder: a Local that ends in the short name may name it too. Only a
+  // Local that ends in this or in the key's last name is resolved to its key.
+  std::string folderShortName;
 };
 
 // The request: which file, and the areas in catalogue order.

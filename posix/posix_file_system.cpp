@@ -152,5 +152,6 @@ std::optional<std::string> PosixFileSystem::RelativePath(const std::string& from
 }
 
 std::string PosixFileSystem::LongPath(const std::string& path) { return path; }
+std::string PosixFileSystem::ShortPath(const std::string& path) { return path; }
 
 }  // namespace km4

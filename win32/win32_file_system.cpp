@@ -144,4 +144,11 @@ std::string Win32FileSystem::LongPath(const std::string& path) {
   return std::string(longPath, length);
 }
 
+std::string Win32FileSystem::ShortPath(const std::string& path) {
+  char shortPath[MAX_PATH] = {};
+  const DWORD length = GetShortPathNameA(path.c_str(), shortPath, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return path;
+  return std::string(shortPath, length);
+}
+
 }  // namespace km4

@@ -17,6 +17,7 @@ class Win32FileSystem : public FileSystem {
   std::optional<std::string> RelativePath(const std::string& fromFolder,
                                           const std::string& toFolder) override;
   std::string LongPath(const std::string& path) override;
+  std::string ShortPath(const std::string& path) override;
 };
 
 // The FileError of a failed call on path, from its system error code (GetLastError).

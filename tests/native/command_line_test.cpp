@@ -744,6 +744,30 @@ TEST_F(ListedByFolder, RegisterAndDeleteFindTheAreaUnderAnySpellingOfItsFolder) 
   }
 }
 
+// A Local whose last name is the area folder's short name names it too, with its
+// parents in any spelling: "OrvaneShoto" has a short name, "RJTT" has none.
+TEST_F(ListedByFolder, AShortNameInTheLastNameIsTheFolderToo) {
+  const std::string orvane = "C:\\Kumonami4\\Addon Scenery\\Halvora Soft\\OrvaneShoto";
+  run.files.AddFile(orvane + "\\Scenery\\area.bgl", "BGL");
+  run.files.AddShortName("C:\\Kumonami4\\Addon Scenery\\Halvora Soft\\ORVANE~1", orvane);
+  for (const char* local : {"C:\\Kumonami4\\Addon Scenery\\Halvora Soft\\ORVANE~1",
+                            "..\\KUMONA~1\\ADDONS~1\\HALVOR~1\\orvane~1. ", "C:\\KUMONA~1\\ORVANE~1\\..\\ADDONS~1\\HALVOR~1\\ORVANE~1\\"}) {
+    SCOPED_TRACE(local);
+    std::vector<CfgSection> sections = DefaultLibrary();
+    sections.push_back(Area(6, "Halvora Soft - RJTT", "..\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT", 6));
+    sections.push_back(Area(7, "Kumonami - OrvaneShoto", local, 7));
+    run.files.AddFile(run.Cfg(), CfgBytes(sections));
+    const std::string before = *run.files.Content(run.Cfg());
+
+    run.out.lines.clear();
+    EXPECT_EQ(run.Run({"/status", "OrvaneShoto"}), 0) << run.out.All();
+    EXPECT_EQ(run.Run({"/register"}), 1) << run.out.All();
+    EXPECT_EQ(run.files.Content(run.Cfg()), before);
+    EXPECT_EQ(run.Run({"/delete", "/orvane:remove"}), 0) << run.out.All();
+    EXPECT_EQ(run.files.Content(run.Cfg()), CfgBytes(DefaultLibrary()));
+  }
+}
+
 TEST(CommandLineRun, OverwriteReadOnlyClearsTheAttributeAndRegisters) {
   CommandLineRun run(kFs2004CommandLine);
   run.Library({}, kAttrReadOnly | kAttrArchive);
@@ -1040,6 +1064,48 @@ void HeavyLibrary(CommandLineRun& run) {
     const std::string local = document.ReadValueAt(i, "Local", "");
     if (!local.empty()) run.files.AddFolder(run.Sim() + "\\" + local);
   }
+}
+
+// Register and delete ask the file system after the add-on's folders, not after
+// every area of the library: a thousand more areas that name other folders, under
+// every kind of spelling but the last name, cost no call. Counted on a library of
+// 996 areas, which the register fills up to 999 and the delete empties again.
+TEST(CommandLineRun, RegisterAndDeleteMakeAsManyFileCallsForAnyNumberOfOtherAreas) {
+  const auto calls = [](int otherAreas) {
+    CommandLineRun run(kFs2004CommandLine);
+    std::string bytes = km4::bench::GenerateSceneryCfg(996);
+    // Unnumbered area sections, as the simulator keeps them; each Local another folder.
+    static const char* const kForms[] = {"Addon Scenery\\Other\\", "C:\\FS9\\Addon Scenery\\Other\\",
+                                         "c:..\\FS9\\ADDON~1\\Other\\", "D:\\Addon\\Addon Scenery\\Halvora Soft\\"};
+    for (int i = 0; i < otherAreas; ++i) {
+      char section[64];
+      std::snprintf(section, sizeof section, "[Area.%c%02d]\r\nLocal=", 'a' + i / 100, i % 100);
+      bytes += section + std::string(kForms[i % 4]) + "RJTT" + std::to_string(i) + "\r\nLayer=" +
+               std::to_string(1000 + i) + "\r\nActive=TRUE\r\n\r\n";
+    }
+    run.files.AddFile(run.Cfg(), bytes);
+    for (std::string_view area : {"RJTT", "RJFF", "RJCH"}) run.Install(area);
+
+    int before = run.files.Calls();
+    EXPECT_EQ(run.Run({"/register"}), 0) << run.out.All();
+    const int registerCalls = run.files.Calls() - before;
+    EXPECT_TRUE(run.Listed("RJTT") && run.Listed("RJFF") && run.Listed("RJCH"));
+
+    before = run.files.Calls();
+    EXPECT_EQ(run.Run({"/delete"}), 0) << run.out.All();
+    const int deleteCalls = run.files.Calls() - before;
+    EXPECT_FALSE(run.Listed("RJTT") || run.Listed("RJFF") || run.Listed("RJCH"));
+    // Every other area stays.
+    const std::size_t sections = IniDocument::Parse(*run.files.Content(run.Cfg()), run.codePage).SectionCount();
+    EXPECT_EQ(sections, 1 + 996 + static_cast<std::size_t>(otherAreas));
+    return std::pair{registerCalls, deleteCalls};
+  };
+  const auto [registerCalls, deleteCalls] = calls(0);
+  const auto [registerMore, deleteMore] = calls(1000);
+  EXPECT_EQ(registerMore, registerCalls);
+  EXPECT_EQ(deleteMore, deleteCalls);
+  std::printf("file system calls, 996 + 3 areas: register %d, delete %d; 1000 more: register %d, delete %d\n",
+              registerCalls, deleteCalls, registerMore, deleteMore);
 }
 
 struct CheckCase {

@@ -38,6 +38,15 @@ TEST_P(FullFolder, IsTheFolderWindowsOpensFromTheBase) {
   EXPECT_EQ(LocalFolder(c.base, c.path, TestCodePage(c.codePage)), c.full);
 }
 
+// Register and delete resolve only the Locals whose last name, read from the text,
+// is an area folder's: that reading must never differ from the folder's own.
+TEST_P(FullFolder, LastNameOfTheTextIsTheFoldersOrUntold) {
+  const FullCase& c = GetParam();
+  const CodePage& codePage = TestCodePage(c.codePage);
+  const std::string last = LastNameKey(c.path, codePage);
+  if (!last.empty()) EXPECT_EQ(last, LastNameKey(c.full, codePage));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Paths, FullFolder,
     ::testing::Values(
@@ -91,6 +100,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FullCase>& info) {
       return CaseName(info.index, "cp" + std::to_string(info.param.codePage) + "_" + BytesName(info.param.path));
     });
+
+TEST(LastNameKeyTest, IsTheFoldedLastNameOrEmptyWhenTheTextCannotTell) {
+  const struct {
+    int codePage;
+    const char* path;
+    const char* last;
+  } cases[] = {
+      {1252, "C:\\FS9\\Addon\\rjtt", "RJTT"},
+      {1252, "Addon/RJTT. . \\\\", "RJTT"},
+      {1252, "c:rjtt", "RJTT"},
+      {1252, "..\\KUMONA~1\\orvane~1", "ORVANE~1"},
+      {1252, "\\\\server\\share\\Kumonami\xE9", "KUMONAMI\xC3\x89"},  // UTF-8, as keys are
+      {932, "C:\\x" HYO, "X\xE8\xA1\xA8"},  // 表: its trail byte is no separator
+      {1252, "C:\\FS9\\Addon\\RJTT\\.", ""},
+      {1252, "RJTT\\x\\..", ""},
+      {1252, "RJTT\\. .", ""},
+      {1252, "C:", ""},
+      {1252, "C:\\", ""},
+      {1252, "\\\\server\\share", ""},
+      {1252, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(LastNameKey(c.path, TestCodePage(c.codePage)), c.last);
+  }
+}
 
 TEST(FullPath, IsADriveWithItsSeparatorOrAShare) {
   for (const char* full : {"C:\\", "c:/FS9", "\\\\server\\share", "//server/share"}) EXPECT_TRUE(IsFullPath(full)) << full;

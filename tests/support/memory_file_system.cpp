@@ -1,5 +1,6 @@
 #include "memory_file_system.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "relative_path.h"
@@ -193,13 +194,17 @@ int MemoryFileSystem::Calls(Op op) const {
   return found == calls_.end() ? 0 : found->second;
 }
 
+int MemoryFileSystem::Calls() const { return allCalls_; }
+
 std::optional<std::uint32_t> MemoryFileSystem::Attributes(const std::string& path) {
+  ++allCalls_;
   auto found = entries_.find(Key(path));
   if (found == entries_.end()) return std::nullopt;
   return found->second.attributes;
 }
 
 void MemoryFileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
+  ++allCalls_;
   CountAndMaybeFail(Op::SetAttributes, path);
   CheckWriteAllowed(path);
   auto found = entries_.find(Key(path));
@@ -213,6 +218,7 @@ void MemoryFileSystem::SetAttributes(const std::string& path, std::uint32_t attr
 }
 
 std::string MemoryFileSystem::ReadAll(const std::string& path) {
+  ++allCalls_;
   CountAndMaybeFail(Op::Read, path);
   auto found = entries_.find(Key(path));
   if (found == entries_.end()) throw FileError(path, kFileNotFound);
@@ -223,6 +229,7 @@ std::string MemoryFileSystem::ReadAll(const std::string& path) {
 }
 
 void MemoryFileSystem::ReplaceAll(const std::string& path, std::string_view bytes) {
+  ++allCalls_;
   CountAndMaybeFail(Op::Replace, path);
   CheckWriteAllowed(path);
   auto found = entries_.find(Key(path));
@@ -260,6 +267,7 @@ void MemoryFileSystem::ReplaceAll(const std::string& path, std::string_view byte
 }
 
 void MemoryFileSystem::Copy(const std::string& from, const std::string& to) {
+  ++allCalls_;
   CountAndMaybeFail(Op::Copy, from);
   auto source = entries_.find(Key(from));
   if (source == entries_.end()) throw FileError(from, kFileNotFound);
@@ -288,6 +296,7 @@ void MemoryFileSystem::Copy(const std::string& from, const std::string& to) {
 }
 
 bool MemoryFileSystem::AnyMatch(const std::string& pattern) {
+  ++allCalls_;
   std::size_t cut = LastSeparator(pattern, codePage_);
   if (cut == std::string::npos) return false;
   std::string folderKey = Key(pattern.substr(0, cut));
@@ -310,6 +319,11 @@ void MemoryFileSystem::AddShortName(const std::string& shortPath, const std::str
 }
 
 std::string MemoryFileSystem::LongPath(const std::string& path) {
+  ++allCalls_;
+  return Expanded(path);
+}
+
+std::string MemoryFileSystem::Expanded(const std::string& path) const {
   // Each round replaces one short name, the first from the left.
   std::string expanded = path;
   for (std::size_t round = 0; round <= shortNames_.size(); ++round) {
@@ -328,8 +342,31 @@ std::string MemoryFileSystem::LongPath(const std::string& path) {
   return entries_.count(Key(expanded)) ? expanded : path;
 }
 
+std::string MemoryFileSystem::ShortPath(const std::string& path) {
+  ++allCalls_;
+  std::string shortened = Expanded(path);
+  if (!entries_.count(Key(shortened))) return path;
+  // The deepest long name first: each short path differs from its long one in its last
+  // name only, so a parent's long name is still there to be replaced after it.
+  std::vector<std::pair<std::string, std::string>> byLongPath;  // folded long path -> short path
+  for (const auto& [shortKey, longPath] : shortNames_) byLongPath.emplace_back(Key(longPath), shortKey);
+  std::sort(byLongPath.begin(), byLongPath.end(),
+            [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  for (const auto& [longKey, shortKey] : byLongPath) {
+    const std::string key = Key(shortened);
+    if (key.compare(0, longKey.size(), longKey) != 0) continue;
+    if (key.size() != longKey.size() && key[longKey.size()] != '\\') continue;
+    // The short path as stored is folded: its last name is taken from it as it is.
+    const std::size_t nameAt = LastSeparator(shortKey, codePage_) + 1;
+    const std::size_t longNameAt = LastSeparator(shortened.substr(0, longKey.size()), codePage_) + 1;
+    shortened = shortened.substr(0, longNameAt) + shortKey.substr(nameAt) + shortened.substr(longKey.size());
+  }
+  return shortened;
+}
+
 std::optional<std::string> MemoryFileSystem::RelativePath(const std::string& fromFolder,
                                                           const std::string& toFolder) {
+  ++allCalls_;
   return RelativeFolderPath(fromFolder, toFolder, codePage_);
 }
 

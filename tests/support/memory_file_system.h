@@ -37,12 +37,14 @@ class MemoryFileSystem : public FileSystem {
   // administrator.
   void DenyWrites(const std::string& path);
   // The file or folder at longPath also has the short (8.3) path shortPath, which
-  // differs in its last name only. Only LongPath knows short names.
+  // differs in its last name only. Only LongPath and ShortPath know short names.
   void AddShortName(const std::string& shortPath, const std::string& longPath);
   // The n-th next call (0: the very next) of op fails with reason.
   void FailOn(Op op, std::string reason, int n = 0);
   // How many calls of op were made (succeeded or not).
   int Calls(Op op) const;
+  // How many calls of the FileSystem interface were made, of every operation.
+  int Calls() const;
 
   std::optional<std::uint32_t> Attributes(const std::string& path) override;
   void SetAttributes(const std::string& path, std::uint32_t attributes) override;
@@ -53,6 +55,7 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::string> RelativePath(const std::string& fromFolder,
                                           const std::string& toFolder) override;
   std::string LongPath(const std::string& path) override;
+  std::string ShortPath(const std::string& path) override;
 
  private:
   struct Entry {
@@ -65,12 +68,15 @@ class MemoryFileSystem : public FileSystem {
   std::string Key(const std::string& path) const;
   void CountAndMaybeFail(Op op, const std::string& path);
   void CheckWriteAllowed(const std::string& path) const;
+  // LongPath's answer, not counted.
+  std::string Expanded(const std::string& path) const;
 
   const CodePage& codePage_;
   std::map<std::string, Entry> entries_;  // by folded path
   std::vector<std::string> denied_;  // folded keys
   std::map<std::string, std::string> shortNames_;  // folded short path -> long path
   std::map<Op, int> calls_;
+  int allCalls_ = 0;
   std::map<Op, std::vector<std::pair<int, std::string>>> failures_;  // call index -> reason
 };
 

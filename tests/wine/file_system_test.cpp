@@ -360,6 +360,9 @@ TEST_F(Win32FileSystemTest, LongPathExpandsTheShortNamesOfWhatExists) {
   // Nothing there: the path as it was, short names and all.
   const std::string missing = std::string(shortPath) + "\\MISSIN~1";
   EXPECT_EQ(files.LongPath(missing), missing);
+  // The other way, for the area folder's short name: what exists, and nothing else.
+  EXPECT_EQ(files.ShortPath(longPath), shortPath);
+  EXPECT_EQ(files.ShortPath(longPath + "\\Missing Folder"), longPath + "\\Missing Folder");
 }
 
 TEST_F(Win32FileSystemTest, AnyMatchSearchesTheFolderItselfOnly) {
