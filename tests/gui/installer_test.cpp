@@ -1237,10 +1237,13 @@ TEST_P(DefaultFolderInstall, UninstallingFromTheDefaultFolderRemovesTheMakersEmp
   const std::optional<std::string> command = GetString(kUninstallKey, "UninstallString");
   ASSERT_TRUE(command.has_value());
   EXPECT_EQ(Run(command->substr(1, command->size() - 2), "/S"), 0u);
-  EXPECT_TRUE(WaitUntil([] { return !Exists(MakerFolder()); }, kRunLimit)) << MakerFolder();
+  // The copy removes the folders first, then the entries.
+  EXPECT_TRUE(WaitUntil([] { return !Exists(MakerFolder()) && !KeyExists(kUninstallKey); }, kRunLimit))
+      << MakerFolder();
+  EXPECT_FALSE(Exists(MakerFolder())) << MakerFolder();
+  EXPECT_FALSE(KeyExists(kUninstallKey));
   EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Library);
   EXPECT_FILE(Machine::Cfg(machine.fs2002()), kFs2002Library);
-  EXPECT_FALSE(KeyExists(kUninstallKey));
   EXPECT_FALSE(Exists(StartMenuFolder())) << StartMenuFolder();
 }
 
