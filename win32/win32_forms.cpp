@@ -3,10 +3,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <stdexcept>
 
 #include "callback_guard.h"
+#include "face_choice.h"
 #include "win32_text.h"
 
 namespace km4 {
@@ -174,11 +176,76 @@ LRESULT CheckListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 
-// Heights are pixels of the character itself, as the form describes them.
-HFONT CreateFontOf(const forms::FontDescription& font) {
-  std::wstring face = Wide(font.face);
+// The faces of the forms' fonts (face_choice.h decides): GDI always makes some
+// font, so whether a face is there is asked of the system's list by its name.
+
+int CALLBACK NoteAnyFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;  // one is enough
+}
+
+int CALLBACK NoteListedFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM listed) {
+  return AtCallback(0, [&] {
+    reinterpret_cast<std::vector<forms::ListedFace>*>(listed)->push_back(
+        {WideToUtf8(font->lfFaceName), font->lfCharSet});
+    return 1;
+  });
+}
+
+// The system's list of faces: all of them with an empty name, else those of the name.
+void EnumerateFaces(std::wstring_view name, FONTENUMPROCW note, LPARAM found) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  name.substr(0, LF_FACESIZE - 1).copy(wanted.lfFaceName, LF_FACESIZE - 1);
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(screen, &wanted, note, found, 0);
+  ReleaseDC(nullptr, screen);
+}
+
+// Whether the system lists a face of exactly this name; asked once per name.
+bool FaceInstalled(std::string_view face) {
+  static std::map<std::string, bool, std::less<>> known;
+  if (auto found = known.find(face); found != known.end()) return found->second;
+  bool found = false;
+  EnumerateFaces(Wide(face), NoteAnyFace, reinterpret_cast<LPARAM>(&found));
+  known.emplace(face, found);
+  return found;
+}
+
+// Windows XP takes the metrics without the padded border that Vista added.
+#if WINVER >= 0x0600
+constexpr UINT kNonClientMetricsSize = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+#else
+constexpr UINT kNonClientMetricsSize = sizeof(NONCLIENTMETRICSW);
+#endif
+
+// What the system has, gathered once, when a face is first found missing.
+const forms::SystemFaces& TheSystemFaces() {
+  static const forms::SystemFaces faces = [] {
+    forms::SystemFaces gathered;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = kNonClientMetricsSize;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, kNonClientMetricsSize, &metrics, 0))
+      gathered.dialogFaces.push_back(WideToUtf8(metrics.lfMessageFont.lfFaceName));
+    LOGFONTW gui{};
+    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui))
+      gathered.dialogFaces.push_back(WideToUtf8(gui.lfFaceName));
+    EnumerateFaces(L"", NoteListedFace, reinterpret_cast<LPARAM>(&gathered.listed));
+    return gathered;
+  }();
+  return faces;
+}
+
+// The described font in the face chosen for texts of script. Heights are pixels
+// of the character itself, as the form describes them.
+HFONT CreateFontOf(const forms::FontDescription& font, forms::Script script) {
+  static const forms::SystemFaces kUnread;
+  const bool installed = FaceInstalled(font.face);
+  const forms::FaceChoice choice =
+      forms::ChooseFace(font, installed, script, installed ? kUnread : TheSystemFaces());
+  std::wstring face = Wide(choice.face);
   return CreateFontW(-font.height, 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
-                     static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     static_cast<DWORD>(choice.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
@@ -404,6 +471,8 @@ class Win32Form : public forms::Form {
   std::string caption_;  // while the form has no window
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  // What the form's texts are written in when its windows are made: its fonts' faces draw it.
+  forms::Script script_ = forms::Script::Latin;
   // The fonts of controls that have their own; they go with the form's windows.
   std::vector<HFONT> controlFonts_;
   // In creation order: parents before their children, then tab order.
@@ -504,6 +573,7 @@ void Win32Form::CreateWindows() {
   } else {
     style |= WS_OVERLAPPED;
   }
+  script_ = forms::ScriptOf(*this);
   // Client sizes are pixels, not scaled with the system's text size.
   RECT frame{0, 0, description_.clientWidth, description_.clientHeight};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
@@ -522,7 +592,7 @@ void Win32Form::CreateWindows() {
                                 left, top, width, height, owner, nullptr, application_.instance(), this);
   if (!window) throw LastError("CreateWindowEx");
   window_ = window;
-  font_ = CreateFontOf(description_.font);
+  font_ = CreateFontOf(description_.font, script_);
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   CreateControlWindows();
 }
@@ -575,7 +645,7 @@ void Win32Form::CreateControlWindows() {
     if (!window) throw LastError("CreateWindowEx");
     HFONT font = font_;
     if (control->font) {
-      font = CreateFontOf(*control->font);
+      font = CreateFontOf(*control->font, script_);
       controlFonts_.push_back(font);
     }
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

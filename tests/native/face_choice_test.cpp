@@ -1,0 +1,145 @@
+// The face a form's fonts take: the one it asks for where the system has it,
+// else one the system has that can draw the form's texts.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <string>
+
+#include "face_choice.h"
+#include "headless.h"
+#include "scripted_message_boxes.h"
+
+namespace km4::forms {
+
+static void PrintTo(const FaceChoice& choice, std::ostream* out) {
+  *out << "{\"" << choice.face << "\", charset " << choice.charset << "}";
+}
+
+namespace {
+
+constexpr int kAnsi = kAnsiCharset;
+constexpr int kSjis = kShiftJisCharset;
+
+TEST(ScriptOf, JapaneseFromTheCjkBlocksOn) {
+  const struct {
+    std::string_view text;
+    Script expected;
+  } cases[] = {
+      {"", Script::Latin},
+      {"Run Setup Tool for FS2004", Script::Latin},
+      {"C:\\Program Files\\Caf\xC3\xA9", Script::Latin},         // é
+      {"Wait\xE2\x80\xA6", Script::Latin},                       // … U+2026
+      {"\xE2\xB9\xBF", Script::Latin},                           // U+2E7F, the last before the CJK blocks
+      {"\xE2\xBA\x80", Script::Japanese},                        // U+2E80, the first CJK radical
+      {"FS2004\xE5\x90\x84\xE7\xA8\xAE", Script::Japanese},      // FS2004各種
+      {"\xEF\xBD\xBC\xEF\xBD\xB0", Script::Japanese},            // ｼｰ, half-width katakana
+      {"\xEF\xBC\xAD\xEF\xBC\xB3", Script::Japanese},            // ＭＳ, full-width letters
+      {"OK\xE3\x80\x81", Script::Japanese},                      // 、 U+3001
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScriptOf(c.text), c.expected) << c.text;
+}
+
+// A form whose only Japanese text is where each case puts it.
+constexpr std::array<Caption, 2> kItems{{{"One", std::nullopt}, {"Two", std::nullopt}}};
+constexpr std::array<ControlDescription, 3> kControls{{
+    {.name = "Label", .kind = ControlKind::Label, .bounds = {8, 8, 100, 20}, .tabStop = false,
+     .text = {"Label", std::nullopt}},
+    {.name = "Edit", .kind = ControlKind::Edit, .bounds = {8, 32, 100, 20}},
+    {.name = "List", .kind = ControlKind::CheckListBox, .bounds = {8, 56, 100, 40}, .tabOrder = 1,
+     .items = kItems},
+}};
+const FormDescription kDescription{
+    .className = "TScript", .caption = {"Caption", std::nullopt}, .clientWidth = 120, .clientHeight = 100,
+    .controls = kControls};
+
+TEST(ScriptOf, AFormIsJapaneseWhenItsCaptionAnyTextOrAnyItemIs) {
+  const std::string kanji = "\xE8\xA8\xAD\xE5\xAE\x9A";  // 設定
+  const struct {
+    const char* where;
+    void (*put)(Form&, const std::string&);
+    Script expected;
+  } cases[] = {
+      {"nowhere", [](Form&, const std::string&) {}, Script::Latin},
+      {"caption", [](Form& form, const std::string& text) { form.SetCaption(text); }, Script::Japanese},
+      {"label", [](Form& form, const std::string& text) { form["Label"].SetText(text); }, Script::Japanese},
+      {"edit box (a path)",
+       [](Form& form, const std::string& text) { form["Edit"].SetText("C:\\" + text); }, Script::Japanese},
+      {"second item", [](Form& form, const std::string& text) { form["List"].SetItemText(1, text); },
+       Script::Japanese},
+  };
+  for (const auto& c : cases) {
+    testing::ScriptedMessageBoxes boxes;
+    HeadlessApplication application(boxes);
+    Events events(application);
+    auto form = application.CreateForm(kDescription, events);
+    c.put(*form, kanji);
+    EXPECT_EQ(ScriptOf(*form), c.expected) << c.where;
+  }
+}
+
+// What some systems list (a face once for each character set it covers).
+// A plain Wine prefix: Wine's own Tahoma not found, Linux faces from fontconfig,
+// among them a Japanese fallback face without Latin letters (listed before IPA
+// PGothic), and the vertical forms of the Japanese faces.
+const SystemFaces kPlainWine{
+    .dialogFaces = {"Tahoma", "MS Shell Dlg"},
+    .listed = {{"DejaVu Sans", kAnsi}, {"Droid Sans Fallback", kSjis}, {"@Droid Sans Fallback", kSjis},
+               {"@IPAPGothic", kSjis}, {"IPAPGothic", kAnsi}, {"IPAPGothic", kSjis}, {"Liberation Sans", kAnsi}}};
+// Windows in English without the Japanese supplemental fonts.
+const SystemFaces kWindowsWithoutJapanese{
+    .dialogFaces = {"Segoe UI", "MS Shell Dlg"},
+    .listed = {{"Arial", kAnsi}, {"Segoe UI", kAnsi}, {"Tahoma", kAnsi}}};
+// Windows in Japanese whose MS PGothic is gone: its dialog face has both scripts.
+const SystemFaces kJapaneseWindows{
+    .dialogFaces = {"ms ui gothic"},
+    .listed = {{"Arial", kAnsi}, {"MS UI Gothic", kAnsi}, {"MS UI Gothic", kSjis}, {"Meiryo", kSjis},
+               {"Meiryo", kAnsi}}};
+// Only Japanese faces that no list knows: one without Latin letters, listed first.
+const SystemFaces kUnknownJapanese{
+    .dialogFaces = {},
+    .listed = {{"Kana Only", kSjis}, {"Sazanami Gothic", kAnsi}, {"Sazanami Gothic", kSjis}}};
+const SystemFaces kOnlyKanaOnly{.dialogFaces = {}, .listed = {{"Kana Only", kSjis}}};
+// No dialog face and no known Latin face: any face with the Latin letters.
+const SystemFaces kOddLatin{.dialogFaces = {"Tahoma"}, .listed = {{"Marlett", 2}, {"Verdana", kAnsi}}};
+const SystemFaces kNothing{};
+
+TEST(ChooseFace, KeepsAnInstalledFaceElseTakesOneThatDrawsTheTexts) {
+  const FaceChoice asked{std::string(kFormFont.face), kFormFont.charset};
+  const struct {
+    const char* system_name;
+    const SystemFaces& system;
+    bool installed;
+    Script script;
+    FaceChoice expected;
+  } cases[] = {
+      {"plain Wine, face installed", kPlainWine, true, Script::Latin, asked},
+      {"plain Wine, face installed", kPlainWine, true, Script::Japanese, asked},
+      {"nothing listed, face installed", kNothing, true, Script::Japanese, asked},
+      // English texts: the dialog face, else a known Latin face (in the known order).
+      {"Windows without Japanese", kWindowsWithoutJapanese, false, Script::Latin, {"Segoe UI", kAnsi}},
+      {"plain Wine", kPlainWine, false, Script::Latin, {"Liberation Sans", kAnsi}},
+      {"Japanese Windows", kJapaneseWindows, false, Script::Latin, {"MS UI Gothic", kAnsi}},
+      {"odd Latin", kOddLatin, false, Script::Latin, {"Verdana", kAnsi}},
+      // Japanese texts: a known Japanese face, else one with Latin letters too, else any.
+      {"plain Wine", kPlainWine, false, Script::Japanese, {"IPAPGothic", kSjis}},
+      {"Japanese Windows", kJapaneseWindows, false, Script::Japanese, {"MS UI Gothic", kSjis}},
+      {"unknown Japanese", kUnknownJapanese, false, Script::Japanese, {"Sazanami Gothic", kSjis}},
+      {"kana only", kOnlyKanaOnly, false, Script::Japanese, {"Kana Only", kSjis}},
+      // No Japanese face at all: the Latin choice.
+      {"Windows without Japanese", kWindowsWithoutJapanese, false, Script::Japanese, {"Segoe UI", kAnsi}},
+      {"odd Latin", kOddLatin, false, Script::Japanese, {"Verdana", kAnsi}},
+      // Nothing fits: the description, as before.
+      {"nothing listed", kNothing, false, Script::Latin, asked},
+      {"nothing listed", kNothing, false, Script::Japanese, asked},
+      {"kana only", kOnlyKanaOnly, false, Script::Latin, asked},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChooseFace(kFormFont, c.installed, c.script, c.system), c.expected)
+        << c.system_name << (c.installed ? ", installed, " : ", missing, ")
+        << (c.script == Script::Latin ? "Latin" : "Japanese");
+  }
+}
+
+}  // namespace
+}  // namespace km4::forms
