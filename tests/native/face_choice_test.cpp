@@ -99,7 +99,8 @@ const SystemFaces kJapaneseWindows{
 const SystemFaces kUnknownJapanese{
     .dialogFaces = {},
     .listed = {{"Kana Only", kSjis}, {"Sazanami Gothic", kAnsi}, {"Sazanami Gothic", kSjis}}};
-const SystemFaces kOnlyKanaOnly{.dialogFaces = {}, .listed = {{"Kana Only", kSjis}}};
+// The vertical form of a face is listed before it.
+const SystemFaces kOnlyKanaOnly{.dialogFaces = {}, .listed = {{"@Kana Only", kSjis}, {"Kana Only", kSjis}}};
 // No dialog face and no known Latin face: any face with the Latin letters.
 const SystemFaces kOddLatin{.dialogFaces = {"Tahoma"}, .listed = {{"Marlett", 2}, {"Verdana", kAnsi}}};
 const SystemFaces kNothing{};
