@@ -27,43 +27,35 @@ bool SameName(std::string_view a, std::string_view b) {
 
 bool Vertical(std::string_view name) { return !name.empty() && name.front() == '@'; }
 
-// The listed name of a face that the system lists in charset, or nothing.
-std::optional<std::string> Listed(const SystemFaces& system, std::string_view name, int charset) {
-  for (const ListedFace& face : system.listed)
-    if (face.charset == charset && !Vertical(face.name) && SameName(face.name, name)) return face.name;
-  return std::nullopt;
-}
-
-bool ListedIn(const SystemFaces& system, std::string_view name, int charset) {
-  return Listed(system, name, charset).has_value();
-}
-
-// The first face of names listed in charset, then (with any) the first other
-// face listed there that passes also.
-template <std::size_t N, typename Also>
-std::optional<std::string> FirstListed(const SystemFaces& system, const std::array<std::string_view, N>& names,
-                                       int charset, Also also) {
-  for (std::string_view name : names)
-    if (auto found = Listed(system, name, charset)) return found;
-  for (const ListedFace& face : system.listed)
+// The first face of the whole list in charset that passes also.
+template <typename Also>
+std::optional<std::string> AnyListed(SystemFaces& system, int charset, Also also) {
+  for (const ListedFace& face : system.All())
     if (face.charset == charset && !Vertical(face.name) && also(face.name)) return face.name;
   return std::nullopt;
 }
 
-std::optional<FaceChoice> LatinChoice(const SystemFaces& system) {
-  for (const std::string& name : system.dialogFaces)
-    if (auto found = Listed(system, name, kAnsiCharset)) return FaceChoice{*found, kAnsiCharset};
-  if (auto found = FirstListed(system, kLatinFaces, kAnsiCharset, [](const std::string&) { return true; }))
-    return FaceChoice{*found, kAnsiCharset};
+std::optional<FaceChoice> LatinChoice(SystemFaces& system) {
+  for (const std::string& name : system.DialogFaces())
+    if (!name.empty() && system.Listed(name, kAnsiCharset)) return FaceChoice{name, kAnsiCharset};
+  for (std::string_view name : kLatinFaces)
+    if (system.Listed(name, kAnsiCharset)) return FaceChoice{std::string(name), kAnsiCharset};
+  if (auto any = AnyListed(system, kAnsiCharset, [](const std::string&) { return true; }))
+    return FaceChoice{*any, kAnsiCharset};
   return std::nullopt;
 }
 
-std::optional<FaceChoice> JapaneseChoice(const SystemFaces& system) {
-  auto withLatin = [&](const std::string& name) { return ListedIn(system, name, kAnsiCharset); };
-  if (auto found = FirstListed(system, kJapaneseFaces, kShiftJisCharset, withLatin))
-    return FaceChoice{*found, kShiftJisCharset};
-  for (const ListedFace& face : system.listed)
-    if (face.charset == kShiftJisCharset && !Vertical(face.name)) return FaceChoice{face.name, kShiftJisCharset};
+std::optional<FaceChoice> JapaneseChoice(SystemFaces& system) {
+  for (std::string_view name : kJapaneseFaces)
+    if (system.Listed(name, kShiftJisCharset)) return FaceChoice{std::string(name), kShiftJisCharset};
+  auto withLatin = [&](const std::string& name) {
+    for (const ListedFace& face : system.All())
+      if (face.charset == kAnsiCharset && SameName(face.name, name)) return true;
+    return false;
+  };
+  if (auto any = AnyListed(system, kShiftJisCharset, withLatin)) return FaceChoice{*any, kShiftJisCharset};
+  if (auto any = AnyListed(system, kShiftJisCharset, [](const std::string&) { return true; }))
+    return FaceChoice{*any, kShiftJisCharset};
   return std::nullopt;
 }
 
@@ -92,10 +84,9 @@ Script ScriptOf(Form& form) {
   return Script::Latin;
 }
 
-FaceChoice ChooseFace(const FontDescription& wanted, bool wantedInstalled, Script script,
-                      const SystemFaces& system) {
+FaceChoice ChooseFace(const FontDescription& wanted, Script script, SystemFaces& system) {
   const FaceChoice asDescribed{std::string(wanted.face), wanted.charset};
-  if (wantedInstalled) return asDescribed;
+  if (system.Listed(wanted.face, kAnyCharset)) return asDescribed;
   std::optional<FaceChoice> chosen;
   if (script == Script::Japanese) chosen = JapaneseChoice(system);
   if (!chosen) chosen = LatinChoice(system);

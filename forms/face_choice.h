@@ -25,23 +25,31 @@ Script ScriptOf(std::string_view utf8);
 // check-list item. Japanese when any of them is.
 Script ScriptOf(Form& form);
 
-// GDI's character sets of the choices.
+// GDI's character sets: any (a face of the name in whichever set), the ANSI set
+// for the Latin letters, Shift-JIS for the Japanese glyphs.
+inline constexpr int kAnyCharset = 1;
 inline constexpr int kAnsiCharset = 0;
 inline constexpr int kShiftJisCharset = 128;
 
-// A face as the system lists it, once for each character set it covers: the
-// ANSI set for the Latin letters, Shift-JIS for the Japanese glyphs.
+// A face as the system lists it, once for each character set it covers.
 struct ListedFace {
   std::string name;  // UTF-8
   int charset;
 };
 
-// The system's faces, as far as a missing face needs them.
-struct SystemFaces {
+// What the system has, asked as the choice needs it: whether a face of a given
+// name is listed is a quick question; the whole list is a long one, asked only
+// when no face known by its name will do.
+class SystemFaces {
+ public:
+  virtual ~SystemFaces() = default;
+  // Whether the system lists a face of exactly this name (UTF-8) in charset.
+  virtual bool Listed(std::string_view name, int charset) = 0;
   // The faces of the system's own dialogs (its message font's, its GUI font's),
-  // preferred first. A name the system does not list is passed over.
-  std::vector<std::string> dialogFaces;
-  std::vector<ListedFace> listed;
+  // preferred first.
+  virtual std::vector<std::string> DialogFaces() = 0;
+  // Every face the system lists.
+  virtual const std::vector<ListedFace>& All() = 0;
 };
 
 struct FaceChoice {
@@ -50,14 +58,13 @@ struct FaceChoice {
   bool operator==(const FaceChoice&) const = default;
 };
 
-// The face and character set that a font described as wanted is made with.
-// wantedInstalled: the system lists a face of exactly the wanted name; then the
-// description is kept and system is not read. Otherwise, for Latin texts the
-// system's dialog face, a known Latin face, or any face with the Latin letters;
-// for Japanese texts a known Japanese face, any Japanese face with the Latin
-// letters too, or any Japanese face, and failing all of them the Latin choice.
-// Vertical faces ("@...") are never chosen. Nothing at all: the description.
-FaceChoice ChooseFace(const FontDescription& wanted, bool wantedInstalled, Script script,
-                      const SystemFaces& system);
+// The face and character set that a font described as wanted is made with:
+// the description's where the system lists its face by that name. Otherwise,
+// for Latin texts the system's dialog face, a known Latin face, or any face with
+// the Latin letters; for Japanese texts a known Japanese face, any Japanese face
+// with the Latin letters too, or any Japanese face, and failing all of them the
+// Latin choice. Vertical faces ("@...") are never chosen. Nothing at all: the
+// description.
+FaceChoice ChooseFace(const FontDescription& wanted, Script script, SystemFaces& system);
 
 }  // namespace km4::forms

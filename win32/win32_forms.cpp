@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "callback_guard.h"
 #include "face_choice.h"
@@ -192,24 +194,14 @@ int CALLBACK NoteListedFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPA
   });
 }
 
-// The system's list of faces: all of them with an empty name, else those of the name.
-void EnumerateFaces(std::wstring_view name, FONTENUMPROCW note, LPARAM found) {
+// The system's list of faces in charset: all of them with an empty name, else those of the name.
+void EnumerateFaces(const std::wstring& name, int charset, FONTENUMPROCW note, LPARAM found) {
   LOGFONTW wanted{};
-  wanted.lfCharSet = DEFAULT_CHARSET;
+  wanted.lfCharSet = static_cast<BYTE>(charset);
   name.substr(0, LF_FACESIZE - 1).copy(wanted.lfFaceName, LF_FACESIZE - 1);
   HDC screen = GetDC(nullptr);
   EnumFontFamiliesExW(screen, &wanted, note, found, 0);
   ReleaseDC(nullptr, screen);
-}
-
-// Whether the system lists a face of exactly this name; asked once per name.
-bool FaceInstalled(std::string_view face) {
-  static std::map<std::string, bool, std::less<>> known;
-  if (auto found = known.find(face); found != known.end()) return found->second;
-  bool found = false;
-  EnumerateFaces(Wide(face), NoteAnyFace, reinterpret_cast<LPARAM>(&found));
-  known.emplace(face, found);
-  return found;
 }
 
 // Windows XP takes the metrics without the padded border that Vista added.
@@ -219,30 +211,46 @@ constexpr UINT kNonClientMetricsSize = offsetof(NONCLIENTMETRICSW, iPaddedBorder
 constexpr UINT kNonClientMetricsSize = sizeof(NONCLIENTMETRICSW);
 #endif
 
-// What the system has, gathered once, when a face is first found missing.
-const forms::SystemFaces& TheSystemFaces() {
-  static const forms::SystemFaces faces = [] {
-    forms::SystemFaces gathered;
+// What the system has, each question asked once per process.
+class Win32SystemFaces final : public forms::SystemFaces {
+ public:
+  bool Listed(std::string_view name, int charset) override {
+    auto key = std::make_pair(std::string(name), charset);
+    if (auto known = listed_.find(key); known != listed_.end()) return known->second;
+    bool found = false;
+    EnumerateFaces(Wide(name), charset, NoteAnyFace, reinterpret_cast<LPARAM>(&found));
+    listed_.emplace(std::move(key), found);
+    return found;
+  }
+  std::vector<std::string> DialogFaces() override {
+    std::vector<std::string> faces;
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = kNonClientMetricsSize;
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, kNonClientMetricsSize, &metrics, 0))
-      gathered.dialogFaces.push_back(WideToUtf8(metrics.lfMessageFont.lfFaceName));
+      faces.push_back(WideToUtf8(metrics.lfMessageFont.lfFaceName));
     LOGFONTW gui{};
-    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui))
-      gathered.dialogFaces.push_back(WideToUtf8(gui.lfFaceName));
-    EnumerateFaces(L"", NoteListedFace, reinterpret_cast<LPARAM>(&gathered.listed));
-    return gathered;
-  }();
-  return faces;
-}
+    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui)) faces.push_back(WideToUtf8(gui.lfFaceName));
+    return faces;
+  }
+  const std::vector<forms::ListedFace>& All() override {
+    if (!all_) {
+      std::vector<forms::ListedFace> all;
+      EnumerateFaces(L"", DEFAULT_CHARSET, NoteListedFace, reinterpret_cast<LPARAM>(&all));
+      all_ = std::move(all);
+    }
+    return *all_;
+  }
+
+ private:
+  std::map<std::pair<std::string, int>, bool> listed_;
+  std::optional<std::vector<forms::ListedFace>> all_;
+};
 
 // The described font in the face chosen for texts of script. Heights are pixels
 // of the character itself, as the form describes them.
 HFONT CreateFontOf(const forms::FontDescription& font, forms::Script script) {
-  static const forms::SystemFaces kUnread;
-  const bool installed = FaceInstalled(font.face);
-  const forms::FaceChoice choice =
-      forms::ChooseFace(font, installed, script, installed ? kUnread : TheSystemFaces());
+  static Win32SystemFaces system;
+  const forms::FaceChoice choice = forms::ChooseFace(font, script, system);
   std::wstring face = Wide(choice.face);
   return CreateFontW(-font.height, 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
                      static_cast<DWORD>(choice.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,

@@ -2,9 +2,13 @@
 // else one the system has that can draw the form's texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "face_choice.h"
 #include "headless.h"
@@ -78,67 +82,92 @@ TEST(ScriptOf, AFormIsJapaneseWhenItsCaptionAnyTextOrAnyItemIs) {
   }
 }
 
+// A system as a list of faces; it counts how often the whole list is read.
+class ListedFaces : public SystemFaces {
+ public:
+  ListedFaces(std::vector<std::string> dialogFaces, std::vector<ListedFace> listed)
+      : dialogFaces_(std::move(dialogFaces)), listed_(std::move(listed)) {}
+  bool Listed(std::string_view name, int charset) override {
+    for (const ListedFace& face : listed_)
+      if ((charset == kAnyCharset || face.charset == charset) && SameName(face.name, name)) return true;
+    return false;
+  }
+  std::vector<std::string> DialogFaces() override { return dialogFaces_; }
+  const std::vector<ListedFace>& All() override {
+    ++wholeListReads;
+    return listed_;
+  }
+  int wholeListReads = 0;
+
+ private:
+  static bool SameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+  }
+  std::vector<std::string> dialogFaces_;
+  std::vector<ListedFace> listed_;
+};
+
 // What some systems list (a face once for each character set it covers).
 // A plain Wine prefix: Wine's own Tahoma not found, Linux faces from fontconfig,
 // among them a Japanese fallback face without Latin letters (listed before IPA
 // PGothic), and the vertical forms of the Japanese faces.
-const SystemFaces kPlainWine{
-    .dialogFaces = {"Tahoma", "MS Shell Dlg"},
-    .listed = {{"DejaVu Sans", kAnsi}, {"Droid Sans Fallback", kSjis}, {"@Droid Sans Fallback", kSjis},
-               {"@IPAPGothic", kSjis}, {"IPAPGothic", kAnsi}, {"IPAPGothic", kSjis}, {"Liberation Sans", kAnsi}}};
+const ListedFaces kPlainWine{
+    {"Tahoma", "MS Shell Dlg"},
+    {{"DejaVu Sans", kAnsi}, {"Droid Sans Fallback", kSjis}, {"@Droid Sans Fallback", kSjis},
+     {"@IPAPGothic", kSjis}, {"IPAPGothic", kAnsi}, {"IPAPGothic", kSjis}, {"Liberation Sans", kAnsi}}};
 // Windows in English without the Japanese supplemental fonts.
-const SystemFaces kWindowsWithoutJapanese{
-    .dialogFaces = {"Segoe UI", "MS Shell Dlg"},
-    .listed = {{"Arial", kAnsi}, {"Segoe UI", kAnsi}, {"Tahoma", kAnsi}}};
+const ListedFaces kWindowsWithoutJapanese{{"Segoe UI", "MS Shell Dlg"},
+                                          {{"Arial", kAnsi}, {"Segoe UI", kAnsi}, {"Tahoma", kAnsi}}};
 // Windows in Japanese whose MS PGothic is gone: its dialog face has both scripts.
-const SystemFaces kJapaneseWindows{
-    .dialogFaces = {"ms ui gothic"},
-    .listed = {{"Arial", kAnsi}, {"MS UI Gothic", kAnsi}, {"MS UI Gothic", kSjis}, {"Meiryo", kSjis},
-               {"Meiryo", kAnsi}}};
+const ListedFaces kJapaneseWindows{
+    {"MS UI Gothic"},
+    {{"Arial", kAnsi}, {"ms ui gothic", kAnsi}, {"ms ui gothic", kSjis}, {"Meiryo", kSjis}, {"Meiryo", kAnsi}}};
 // Only Japanese faces that no list knows: one without Latin letters, listed first.
-const SystemFaces kUnknownJapanese{
-    .dialogFaces = {},
-    .listed = {{"Kana Only", kSjis}, {"Sazanami Gothic", kAnsi}, {"Sazanami Gothic", kSjis}}};
+const ListedFaces kUnknownJapanese{
+    {}, {{"Kana Only", kSjis}, {"Sazanami Gothic", kAnsi}, {"Sazanami Gothic", kSjis}}};
 // The vertical form of a face is listed before it.
-const SystemFaces kOnlyKanaOnly{.dialogFaces = {}, .listed = {{"@Kana Only", kSjis}, {"Kana Only", kSjis}}};
+const ListedFaces kOnlyKanaOnly{{}, {{"@Kana Only", kSjis}, {"Kana Only", kSjis}}};
 // No dialog face and no known Latin face: any face with the Latin letters.
-const SystemFaces kOddLatin{.dialogFaces = {"Tahoma"}, .listed = {{"Marlett", 2}, {"Verdana", kAnsi}}};
-const SystemFaces kNothing{};
+const ListedFaces kOddLatin{{"Tahoma"}, {{"Marlett", 2}, {"Verdana", kAnsi}}};
+const ListedFaces kNothing{{}, {}};
+// The forms' face itself, by its Japanese name.
+const ListedFaces kWithTheFormsFace{{"Tahoma"}, {{std::string(kFormFont.face), kSjis}, {"Tahoma", kAnsi}}};
 
 TEST(ChooseFace, KeepsAnInstalledFaceElseTakesOneThatDrawsTheTexts) {
   const FaceChoice asked{std::string(kFormFont.face), kFormFont.charset};
   const struct {
     const char* system_name;
-    const SystemFaces& system;
-    bool installed;
+    const ListedFaces& system;
     Script script;
     FaceChoice expected;
+    bool wholeListRead;  // the long question, only when no face known by name will do
   } cases[] = {
-      {"plain Wine, face installed", kPlainWine, true, Script::Latin, asked},
-      {"plain Wine, face installed", kPlainWine, true, Script::Japanese, asked},
-      {"nothing listed, face installed", kNothing, true, Script::Japanese, asked},
-      // English texts: the dialog face, else a known Latin face (in the known order).
-      {"Windows without Japanese", kWindowsWithoutJapanese, false, Script::Latin, {"Segoe UI", kAnsi}},
-      {"plain Wine", kPlainWine, false, Script::Latin, {"Liberation Sans", kAnsi}},
-      {"Japanese Windows", kJapaneseWindows, false, Script::Latin, {"MS UI Gothic", kAnsi}},
-      {"odd Latin", kOddLatin, false, Script::Latin, {"Verdana", kAnsi}},
+      {"the forms' face", kWithTheFormsFace, Script::Latin, asked, false},
+      {"the forms' face", kWithTheFormsFace, Script::Japanese, asked, false},
+      // Latin texts: the dialog face, else a known Latin face (in the known order), else any.
+      {"Windows without Japanese", kWindowsWithoutJapanese, Script::Latin, {"Segoe UI", kAnsi}, false},
+      {"plain Wine", kPlainWine, Script::Latin, {"Liberation Sans", kAnsi}, false},
+      {"Japanese Windows", kJapaneseWindows, Script::Latin, {"MS UI Gothic", kAnsi}, false},
+      {"odd Latin", kOddLatin, Script::Latin, {"Verdana", kAnsi}, true},
       // Japanese texts: a known Japanese face, else one with Latin letters too, else any.
-      {"plain Wine", kPlainWine, false, Script::Japanese, {"IPAPGothic", kSjis}},
-      {"Japanese Windows", kJapaneseWindows, false, Script::Japanese, {"MS UI Gothic", kSjis}},
-      {"unknown Japanese", kUnknownJapanese, false, Script::Japanese, {"Sazanami Gothic", kSjis}},
-      {"kana only", kOnlyKanaOnly, false, Script::Japanese, {"Kana Only", kSjis}},
+      {"plain Wine", kPlainWine, Script::Japanese, {"IPAPGothic", kSjis}, false},
+      {"Japanese Windows", kJapaneseWindows, Script::Japanese, {"MS UI Gothic", kSjis}, false},
+      {"unknown Japanese", kUnknownJapanese, Script::Japanese, {"Sazanami Gothic", kSjis}, true},
+      {"kana only", kOnlyKanaOnly, Script::Japanese, {"Kana Only", kSjis}, true},
       // No Japanese face at all: the Latin choice.
-      {"Windows without Japanese", kWindowsWithoutJapanese, false, Script::Japanese, {"Segoe UI", kAnsi}},
-      {"odd Latin", kOddLatin, false, Script::Japanese, {"Verdana", kAnsi}},
+      {"Windows without Japanese", kWindowsWithoutJapanese, Script::Japanese, {"Segoe UI", kAnsi}, true},
+      {"odd Latin", kOddLatin, Script::Japanese, {"Verdana", kAnsi}, true},
       // Nothing fits: the description, as before.
-      {"nothing listed", kNothing, false, Script::Latin, asked},
-      {"nothing listed", kNothing, false, Script::Japanese, asked},
-      {"kana only", kOnlyKanaOnly, false, Script::Latin, asked},
+      {"nothing listed", kNothing, Script::Latin, asked, true},
+      {"nothing listed", kNothing, Script::Japanese, asked, true},
+      {"kana only", kOnlyKanaOnly, Script::Latin, asked, true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ChooseFace(kFormFont, c.installed, c.script, c.system), c.expected)
-        << c.system_name << (c.installed ? ", installed, " : ", missing, ")
-        << (c.script == Script::Latin ? "Latin" : "Japanese");
+    SCOPED_TRACE(std::string(c.system_name) + (c.script == Script::Latin ? ", Latin" : ", Japanese"));
+    ListedFaces system = c.system;
+    EXPECT_EQ(ChooseFace(kFormFont, c.script, system), c.expected);
+    EXPECT_EQ(system.wholeListReads > 0, c.wholeListRead);
   }
 }
 
