@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 
 namespace km4::forms {
@@ -18,11 +17,12 @@ constexpr std::array<std::string_view, 10> kJapaneseFaces{
 constexpr std::array<std::string_view, 7> kLatinFaces{
     "Tahoma", "Segoe UI", "Microsoft Sans Serif", "Arial", "Liberation Sans", "DejaVu Sans", "Noto Sans"};
 
-// GDI compares face names without regard to case.
+// GDI compares face names without regard to case. (ASCII folding here: the C
+// runtime's tolower would be one more import from msvcrt.dll.)
 bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool Vertical(std::string_view name) { return !name.empty() && name.front() == '@'; }
