@@ -39,6 +39,11 @@ trap wine_env_stop EXIT
 # A demo left open earlier holds the prefix's server; the demo prefix is ours to reset.
 { export WINEPREFIX="$root/build/demo/wine"; wineserver -k && wineserver -w; } >/dev/null 2>&1 || true
 wine_env_start "$root/build/demo/wine" "${builds[en]}/tests/gui/km4_wine_warmup.exe"
+# The windows as a system without the forms' face "ＭＳ Ｐゴシック" shows them: without
+# the prefix's replacement of that face.
+for face in 'ＭＳ Ｐゴシック' 'MS PGothic'; do
+  LC_ALL=C.UTF-8 wine reg delete 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /f >/dev/null 2>&1 || true
+done
 mkdir -p docs
 
 demo_on_line() { [[ $1 != "error "* ]] || echo "screenshots.sh: ${1#error }" >&2; }

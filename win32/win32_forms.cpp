@@ -3,10 +3,14 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "callback_guard.h"
+#include "face_choice.h"
 #include "win32_text.h"
 
 namespace km4 {
@@ -174,11 +178,82 @@ LRESULT CheckListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 
-// Heights are pixels of the character itself, as the form describes them.
-HFONT CreateFontOf(const forms::FontDescription& font) {
-  std::wstring face = Wide(font.face);
+// The faces of the forms' fonts (face_choice.h decides): GDI always makes some
+// font, so whether a face is there is asked of the system's list by its name.
+
+int CALLBACK NoteAnyFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;  // one is enough
+}
+
+int CALLBACK NoteListedFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM listed) {
+  return AtCallback(0, [&] {
+    reinterpret_cast<std::vector<forms::ListedFace>*>(listed)->push_back(
+        {WideToUtf8(font->lfFaceName), font->lfCharSet});
+    return 1;
+  });
+}
+
+// The system's list of faces in charset: all of them with an empty name, else those of the name.
+void EnumerateFaces(const std::wstring& name, int charset, FONTENUMPROCW note, LPARAM found) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = static_cast<BYTE>(charset);
+  name.substr(0, LF_FACESIZE - 1).copy(wanted.lfFaceName, LF_FACESIZE - 1);
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(screen, &wanted, note, found, 0);
+  ReleaseDC(nullptr, screen);
+}
+
+// Windows XP takes the metrics without the padded border that Vista added.
+#if WINVER >= 0x0600
+constexpr UINT kNonClientMetricsSize = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+#else
+constexpr UINT kNonClientMetricsSize = sizeof(NONCLIENTMETRICSW);
+#endif
+
+// What the system has, each question asked once per process.
+class Win32SystemFaces final : public forms::SystemFaces {
+ public:
+  bool Listed(std::string_view name, int charset) override {
+    auto key = std::make_pair(std::string(name), charset);
+    if (auto known = listed_.find(key); known != listed_.end()) return known->second;
+    bool found = false;
+    EnumerateFaces(Wide(name), charset, NoteAnyFace, reinterpret_cast<LPARAM>(&found));
+    listed_.emplace(std::move(key), found);
+    return found;
+  }
+  std::vector<std::string> DialogFaces() override {
+    std::vector<std::string> faces;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = kNonClientMetricsSize;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, kNonClientMetricsSize, &metrics, 0))
+      faces.push_back(WideToUtf8(metrics.lfMessageFont.lfFaceName));
+    LOGFONTW gui{};
+    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui)) faces.push_back(WideToUtf8(gui.lfFaceName));
+    return faces;
+  }
+  const std::vector<forms::ListedFace>& All() override {
+    if (!all_) {
+      std::vector<forms::ListedFace> all;
+      EnumerateFaces(L"", DEFAULT_CHARSET, NoteListedFace, reinterpret_cast<LPARAM>(&all));
+      all_ = std::move(all);
+    }
+    return *all_;
+  }
+
+ private:
+  std::map<std::pair<std::string, int>, bool> listed_;
+  std::optional<std::vector<forms::ListedFace>> all_;
+};
+
+// The described font in the face chosen for texts of script. Heights are pixels
+// of the character itself, as the form describes them.
+HFONT CreateFontOf(const forms::FontDescription& font, forms::Script script) {
+  static Win32SystemFaces system;
+  const forms::FaceChoice choice = forms::ChooseFace(font, script, system);
+  std::wstring face = Wide(choice.face);
   return CreateFontW(-font.height, 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
-                     static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     static_cast<DWORD>(choice.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
@@ -404,6 +479,8 @@ class Win32Form : public forms::Form {
   std::string caption_;  // while the form has no window
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  // What the form's texts are written in when its windows are made: its fonts' faces draw it.
+  forms::Script script_ = forms::Script::Latin;
   // The fonts of controls that have their own; they go with the form's windows.
   std::vector<HFONT> controlFonts_;
   // In creation order: parents before their children, then tab order.
@@ -504,6 +581,7 @@ void Win32Form::CreateWindows() {
   } else {
     style |= WS_OVERLAPPED;
   }
+  script_ = forms::ScriptOf(*this);
   // Client sizes are pixels, not scaled with the system's text size.
   RECT frame{0, 0, description_.clientWidth, description_.clientHeight};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
@@ -522,7 +600,7 @@ void Win32Form::CreateWindows() {
                                 left, top, width, height, owner, nullptr, application_.instance(), this);
   if (!window) throw LastError("CreateWindowEx");
   window_ = window;
-  font_ = CreateFontOf(description_.font);
+  font_ = CreateFontOf(description_.font, script_);
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   CreateControlWindows();
 }
@@ -575,7 +653,7 @@ void Win32Form::CreateControlWindows() {
     if (!window) throw LastError("CreateWindowEx");
     HFONT font = font_;
     if (control->font) {
-      font = CreateFontOf(*control->font);
+      font = CreateFontOf(*control->font, script_);
       controlFonts_.push_back(font);
     }
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
