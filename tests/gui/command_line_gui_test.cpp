@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -242,6 +244,67 @@ TEST_P(CommandLineGuiTools, CheckNamesADanglingAreaAndTheFirstRegisterKeepsTheLi
 
 INSTANTIATE_TEST_SUITE_P(Tools, CommandLineGuiTools, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Fs2004" : "Fs2002"); });
+
+// /restore and /restore:original by each real tool: the libraries swap byte for
+// byte, scenery.HVS_ORG stays, FS2004's NewScenery.CFG follows scenery.cfg, and a
+// damaged copy is refused with nothing touched.
+TEST_P(CommandLineGuiTools, RestoreAndRestoreOriginalSwapTheLibrariesByteForByte) {
+  const std::string original = kLibrary;
+  const std::string last = original + NewArea(2, "RJFF");
+  const std::string now = last + NewArea(3, "RJTT");
+  const std::string originalCopy = fs.sim() + "\\scenery.HVS_ORG";
+  const std::string newScenery = fs.sim() + "\\NewScenery.CFG";
+  WriteBytes(fs.cfg(), now);
+  WriteBytes(fs.backup(), last);
+  WriteBytes(originalCopy, original);
+  const auto expectLibraries = [&](const std::string& cfg, const std::string& backup) {
+    EXPECT_FILE(fs.cfg(), cfg);
+    EXPECT_FILE(fs.backup(), backup);
+    EXPECT_FILE(originalCopy, original);
+    if (Fs2004()) {
+      EXPECT_FILE(newScenery, cfg);
+    } else {
+      EXPECT_FALSE(Exists(newScenery));
+    }
+    EXPECT_FALSE(Exists(fs.sim() + "\\scenery.HVS_SWAP"));
+  };
+  const auto expectDone = [&](const Result& result, const std::string& copy) {
+    ASSERT_TRUE(result.exitCode.has_value()) << result.output;
+    EXPECT_EQ(*result.exitCode, 0u) << result.output;
+    EXPECT_NE(result.output.find("Restoring " + copy + " ("), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Done: scenery.cfg holds the library of " + copy + " again; the library before "
+                                 "it is now " + fs.backup() + ".\r\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_FALSE(result.windowShown);
+  };
+
+  const Result first = RunWithArguments(Exe(), "/restore");
+  expectDone(first, fs.backup());
+  EXPECT_NE(first.output.find("  removes Halvora Soft - RJTT (Local=..\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT)"
+                              "\r\n  2 areas stay.\r\n"),
+            std::string::npos)
+      << first.output;
+  expectLibraries(last, now);
+  // A second restore undoes the first.
+  expectDone(RunWithArguments(Exe(), "/restore"), fs.backup());
+  expectLibraries(now, last);
+  expectDone(RunWithArguments(Exe(), "/restore:original"), originalCopy);
+  expectLibraries(original, now);
+  expectDone(RunWithArguments(Exe(), "/restore"), fs.backup());
+  expectLibraries(now, original);
+
+  // A backup that register and delete would refuse is no library to restore.
+  const std::string damaged = last.substr(0, 40) + std::string(1, '\0') + last.substr(40);
+  WriteBytes(fs.backup(), damaged);
+  const Result refused = RunWithArguments(Exe(), "/restore /overwritereadonly");
+  ASSERT_TRUE(refused.exitCode.has_value());
+  EXPECT_EQ(*refused.exitCode, 6u) << refused.output;
+  EXPECT_NE(refused.output.find("Refused: the copy cannot be restored."), std::string::npos) << refused.output;
+  EXPECT_FILE(fs.cfg(), now);
+  EXPECT_FILE(fs.backup(), damaged);
+  EXPECT_FILE(originalCopy, original);
+}
 
 TEST_F(CommandLineGui, FolderOptionWithSpacesInQuotesAndTheKeepAnswer) {
   DeleteKey(kFs2004Key);
@@ -581,6 +644,108 @@ TEST_F(CommandLineGui, AFacMergeStillRunningFromTheToolsFolderRefusesTheFacility
   ExpectRun(RunWithArguments(fs.fs8(), "/registerfacility RJTT"), 0,
             "May I register the AFCAD file?\r\nAnswer: Yes\r\nWaiting for FacMerge.exe to end...\r\n"
             "FacMerge.exe ended with exit code 0.\r\nRegistration of the AFCAD file was completed.\r\nDone.\r\n");
+}
+
+
+// A library of many areas, padded, so that the restore's reads and writes take a
+// good part of its run: kills spread over the run land inside the swap too.
+std::string BigLibrary(int areas) {
+  std::string library = kLibrary;
+  for (int i = 2; i <= areas; ++i) {
+    char section[16];
+    std::snprintf(section, sizeof section, "[Area.%03d]", i);
+    library += std::string(section) + "\r\nTitle=Area " + std::to_string(i) + "\r\nLocal=Addon Scenery\\Area" +
+               std::to_string(i) + "\r\nLayer=" + std::to_string(i) + "\r\nActive=TRUE\r\nRequired=FALSE\r\n" +
+               "; " + std::string(2000, 'x') + "\r\n\r\n";
+  }
+  return library;
+}
+
+// The real FS2004 tool ended by TerminateProcess at moments spread over its /restore
+// run, hundreds of times: scenery.cfg is always one whole library, neither library
+// is ever lost, and the next run finishes or undoes the swap.
+TEST_F(CommandLineGui, ARestoreKilledAtAnyMomentLosesNoLibrary) {
+  const std::string now = BigLibrary(900);
+  const std::string last = BigLibrary(899);
+  const std::string original = BigLibrary(898);
+  const std::string originalCopy = fs.sim() + "\\scenery.HVS_ORG";
+  const std::string newScenery = fs.sim() + "\\NewScenery.CFG";
+  const std::string journal = fs.sim() + "\\scenery.HVS_SWAP";
+  const auto reset = [&] {
+    WriteBytes(fs.cfg(), now);
+    WriteBytes(fs.backup(), last);
+    WriteBytes(originalCopy, original);
+    WriteBytes(newScenery, now);
+    DeleteFileA(journal.c_str());
+  };
+  const auto is = [](const std::string& path, const std::string& bytes) {
+    const auto content = ReadBytes(path);
+    return content && *content == bytes;
+  };
+
+  // How long a whole run takes, from its start to its end.
+  using Clock = std::chrono::steady_clock;
+  Clock::duration total{};
+  constexpr int kMeasured = 3;
+  for (int i = 0; i < kMeasured; ++i) {
+    reset();
+    const auto start = Clock::now();
+    Program restore(fs.fs9(), "/restore");
+    ASSERT_EQ(restore.WaitForExit(), std::optional<DWORD>(0));
+    total += Clock::now() - start;
+    ASSERT_TRUE(is(fs.cfg(), last));
+  }
+  const auto run = std::chrono::duration_cast<std::chrono::microseconds>(total / kMeasured);
+
+  constexpr int kKills = 300;
+  int beforeTheSwap = 0, inTheSwap = 0, finishedFirst = 0, undone = 0, completed = 0;
+  for (int i = 0; i < kKills; ++i) {
+    reset();
+    // Spread over the whole run and a little past it, in an order that does not drift with the machine's load.
+    const auto delay = run * ((i * 37) % kKills) / kKills * 11 / 10;
+    SCOPED_TRACE("kill " + std::to_string(i) + " after " + std::to_string(delay.count()) + " us");
+    {
+      Program restore(fs.fs9(), "/restore");
+      const auto until = Clock::now() + delay;
+      while (Clock::now() < until) Sleep(0);
+      const bool ended = !restore.Running();
+      restore.Kill();
+      if (ended) ++finishedFirst;
+    }
+    // One whole library in scenery.cfg; the one before and the restored one both kept.
+    const bool restored = is(fs.cfg(), last);
+    ASSERT_TRUE(restored || is(fs.cfg(), now)) << "scenery.cfg is torn";
+    ASSERT_TRUE(is(fs.cfg(), now) || is(journal, now) || is(fs.backup(), now)) << "the library before is lost";
+    ASSERT_TRUE(restored || is(fs.backup(), last)) << "the restored library is lost";
+    ASSERT_TRUE(is(originalCopy, original));
+    const bool journalLeft = Exists(journal);
+    if (journalLeft)
+      ++inTheSwap;
+    else if (!restored)
+      ++beforeTheSwap;
+
+    // The next run finishes or undoes the swap before it does anything else.
+    Program status(fs.fs9(), "/status");
+    ASSERT_TRUE(status.WaitForExit().has_value());
+    ASSERT_FALSE(Exists(journal));
+    if (is(fs.cfg(), last)) {
+      ++completed;
+      ASSERT_TRUE(is(fs.backup(), now));
+      ASSERT_TRUE(is(newScenery, last));
+    } else {
+      ++undone;
+      ASSERT_TRUE(is(fs.cfg(), now));
+      ASSERT_TRUE(is(fs.backup(), last));
+      ASSERT_TRUE(is(newScenery, now));
+    }
+    ASSERT_TRUE(is(originalCopy, original));
+  }
+  std::printf("/restore runs %lld us; %d kills: %d before the swap, %d inside it (journal left), %d after the "
+              "run ended; the next run left %d restored, %d as before\n",
+              static_cast<long long>(run.count()), kKills, beforeTheSwap, inTheSwap, finishedFirst, completed,
+              undone);
+  // A count that says something: kills inside the swap, not only before and after it.
+  EXPECT_GT(inTheSwap, 0);
 }
 
 }  // namespace
