@@ -647,8 +647,9 @@ TEST_F(CommandLineGui, AFacMergeStillRunningFromTheToolsFolderRefusesTheFacility
 }
 
 
-// A library of many areas, padded, so that the restore's reads and writes take a
-// good part of its run: kills spread over the run land inside the swap too.
+// A library padded with comment lines, so that the restore's reads and writes take
+// a part of its run that kills can land in, of few areas, so that each run's
+// other work stays short.
 std::string BigLibrary(int areas) {
   std::string library = kLibrary;
   for (int i = 2; i <= areas; ++i) {
@@ -656,96 +657,102 @@ std::string BigLibrary(int areas) {
     std::snprintf(section, sizeof section, "[Area.%03d]", i);
     library += std::string(section) + "\r\nTitle=Area " + std::to_string(i) + "\r\nLocal=Addon Scenery\\Area" +
                std::to_string(i) + "\r\nLayer=" + std::to_string(i) + "\r\nActive=TRUE\r\nRequired=FALSE\r\n" +
-               "; " + std::string(2000, 'x') + "\r\n\r\n";
+               "; " + std::string(10000, 'x') + "\r\n\r\n";
   }
   return library;
 }
 
 // The real FS2004 tool ended by TerminateProcess at moments spread over its /restore
 // run, hundreds of times: scenery.cfg is always one whole library, neither library
-// is ever lost, and the next run finishes or undoes the swap.
+// is ever lost, and the next run finishes or undoes the swap. Each run restores
+// whatever the last one left, so the two libraries trade places back and forth.
 TEST_F(CommandLineGui, ARestoreKilledAtAnyMomentLosesNoLibrary) {
-  const std::string now = BigLibrary(900);
-  const std::string last = BigLibrary(899);
-  const std::string original = BigLibrary(898);
+  const std::string original = BigLibrary(58);
   const std::string originalCopy = fs.sim() + "\\scenery.HVS_ORG";
   const std::string newScenery = fs.sim() + "\\NewScenery.CFG";
   const std::string journal = fs.sim() + "\\scenery.HVS_SWAP";
-  const auto reset = [&] {
-    WriteBytes(fs.cfg(), now);
-    WriteBytes(fs.backup(), last);
-    WriteBytes(originalCopy, original);
-    WriteBytes(newScenery, now);
-    DeleteFileA(journal.c_str());
-  };
+  std::string library = BigLibrary(60), backup = BigLibrary(59);
+  WriteBytes(fs.cfg(), library);
+  WriteBytes(fs.backup(), backup);
+  WriteBytes(originalCopy, original);
+  WriteBytes(newScenery, library);
   const auto is = [](const std::string& path, const std::string& bytes) {
     const auto content = ReadBytes(path);
     return content && *content == bytes;
   };
 
-  // How long a whole run takes, from its start to its end.
+  // How long a whole run takes, and when in it the swap begins (its journal appears).
   using Clock = std::chrono::steady_clock;
-  Clock::duration total{};
-  constexpr int kMeasured = 3;
+  using Micros = std::chrono::microseconds;
+  Micros run{}, swap{};
+  constexpr int kMeasured = 4;
   for (int i = 0; i < kMeasured; ++i) {
-    reset();
     const auto start = Clock::now();
     Program restore(fs.fs9(), "/restore");
+    std::optional<Clock::time_point> journalSeen;
+    while (restore.Running())
+      if (!journalSeen && Exists(journal)) journalSeen = Clock::now();
     ASSERT_EQ(restore.WaitForExit(), std::optional<DWORD>(0));
-    total += Clock::now() - start;
-    ASSERT_TRUE(is(fs.cfg(), last));
+    const auto end = Clock::now();
+    run += std::chrono::duration_cast<Micros>(end - start) / kMeasured;
+    swap += std::chrono::duration_cast<Micros>(journalSeen.value_or(end) - start) / kMeasured;
+    std::swap(library, backup);
+    ASSERT_TRUE(is(fs.cfg(), library));
   }
-  const auto run = std::chrono::duration_cast<std::chrono::microseconds>(total / kMeasured);
 
-  constexpr int kKills = 300;
-  int beforeTheSwap = 0, inTheSwap = 0, finishedFirst = 0, undone = 0, completed = 0;
+  // Every other kill anywhere in the run, the others from a little before the swap to the run's end;
+  // each in an order that does not drift with the machine's load.
+  constexpr int kKills = 200;
+  const Micros swapFrom = swap * 9 / 10;
+  int beforeTheSwap = 0, inTheSwap = 0, afterTheSwap = 0, ended = 0, finished = 0, undone = 0;
   for (int i = 0; i < kKills; ++i) {
-    reset();
-    // Spread over the whole run and a little past it, in an order that does not drift with the machine's load.
-    const auto delay = run * ((i * 37) % kKills) / kKills * 11 / 10;
+    const int step = (i / 2 * 37) % (kKills / 2);
+    const Micros delay = i % 2 == 0 ? run * step / (kKills / 2) : swapFrom + (run - swapFrom) * step / (kKills / 2);
     SCOPED_TRACE("kill " + std::to_string(i) + " after " + std::to_string(delay.count()) + " us");
     {
       Program restore(fs.fs9(), "/restore");
       const auto until = Clock::now() + delay;
       while (Clock::now() < until) Sleep(0);
-      const bool ended = !restore.Running();
+      if (!restore.Running()) ++ended;
       restore.Kill();
-      if (ended) ++finishedFirst;
     }
     // One whole library in scenery.cfg; the one before and the restored one both kept.
-    const bool restored = is(fs.cfg(), last);
-    ASSERT_TRUE(restored || is(fs.cfg(), now)) << "scenery.cfg is torn";
-    ASSERT_TRUE(is(fs.cfg(), now) || is(journal, now) || is(fs.backup(), now)) << "the library before is lost";
-    ASSERT_TRUE(restored || is(fs.backup(), last)) << "the restored library is lost";
-    ASSERT_TRUE(is(originalCopy, original));
+    const bool restored = is(fs.cfg(), backup);
+    ASSERT_TRUE(restored || is(fs.cfg(), library)) << "scenery.cfg is torn";
     const bool journalLeft = Exists(journal);
+    ASSERT_TRUE(is(fs.cfg(), library) || (journalLeft && is(journal, library)) || is(fs.backup(), library))
+        << "the library before is lost";
+    ASSERT_TRUE(restored || is(fs.backup(), backup)) << "the restored library is lost";
     if (journalLeft)
       ++inTheSwap;
-    else if (!restored)
+    else if (restored)
+      ++afterTheSwap;
+    else
       ++beforeTheSwap;
 
     // The next run finishes or undoes the swap before it does anything else.
-    Program status(fs.fs9(), "/status");
-    ASSERT_TRUE(status.WaitForExit().has_value());
+    const Result status = RunWithArguments(fs.fs9(), "/status");
+    ASSERT_EQ(status.exitCode, std::optional<DWORD>(0)) << status.output;
     ASSERT_FALSE(Exists(journal));
-    if (is(fs.cfg(), last)) {
-      ++completed;
-      ASSERT_TRUE(is(fs.backup(), now));
-      ASSERT_TRUE(is(newScenery, last));
+    if (is(fs.cfg(), backup)) {
+      ++finished;
+      ASSERT_TRUE(is(fs.backup(), library));
+      std::swap(library, backup);
     } else {
       ++undone;
-      ASSERT_TRUE(is(fs.cfg(), now));
-      ASSERT_TRUE(is(fs.backup(), last));
-      ASSERT_TRUE(is(newScenery, now));
+      ASSERT_TRUE(is(fs.cfg(), library));
+      ASSERT_TRUE(is(fs.backup(), backup));
     }
-    ASSERT_TRUE(is(originalCopy, original));
+    ASSERT_TRUE(is(newScenery, library));
   }
-  std::printf("/restore runs %lld us; %d kills: %d before the swap, %d inside it (journal left), %d after the "
-              "run ended; the next run left %d restored, %d as before\n",
-              static_cast<long long>(run.count()), kKills, beforeTheSwap, inTheSwap, finishedFirst, completed,
-              undone);
+  EXPECT_TRUE(is(originalCopy, original));
+  std::printf("/restore runs %lld us, its swap from about %lld us; %d kills: %d before the swap, %d inside it "
+              "(journal left), %d after it (%d of them after the run ended); the next run left %d restored, %d "
+              "as before\n",
+              static_cast<long long>(run.count()), static_cast<long long>(swap.count()), kKills, beforeTheSwap,
+              inTheSwap, afterTheSwap, ended, finished, undone);
   // A count that says something: kills inside the swap, not only before and after it.
-  EXPECT_GT(inTheSwap, 0);
+  EXPECT_GT(inTheSwap, kKills / 20);
 }
 
 }  // namespace

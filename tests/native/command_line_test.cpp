@@ -1759,6 +1759,32 @@ TEST(CommandLineRestore, ARestoreStoppedAtAnyStepIsFinishedOrUndoneByTheNextRun)
   }
 }
 
+TEST(CommandLineRestore, AWriteRefusedOnTheWayFailsAndTheNextRunMendsTheSwap) {
+  // FS2002's swap replaces the journal, scenery.cfg and the backup, in that order.
+  struct Case {
+    int failingReplace;
+    bool restoredAtLast;  // the next run finishes the swap (else it undoes it)
+  } cases[] = {{0, false}, {1, false}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failingReplace);
+    CommandLineRun run(kFs2002CommandLine);
+    const RestoreLibraries libraries = MakeLibraries(run);
+    run.files.AddFile(run.Cfg(), libraries.now);
+    run.files.AddFile(run.Backup(), libraries.last);
+    run.files.AddFile(run.Sim() + "\\scenery.HVS_ORG", libraries.original);
+    run.files.FailOn(Op::Replace, "There is not enough space on the disk.", c.failingReplace);
+
+    EXPECT_EQ(run.Run({"/restore"}), 3) << run.out.All();
+    EXPECT_TRUE(run.out.Has("Failed: the command was stopped.")) << run.out.All();
+    run.out.lines.clear();
+    EXPECT_EQ(run.Run({"/status"}), 0) << run.out.All();
+    EXPECT_FALSE(run.files.Content(run.Sim() + "\\scenery.HVS_SWAP").has_value());
+    EXPECT_EQ(run.files.Content(run.Cfg()), c.restoredAtLast ? libraries.last : libraries.now);
+    EXPECT_EQ(run.files.Content(run.Backup()), c.restoredAtLast ? libraries.now : libraries.last);
+    EXPECT_EQ(run.files.Content(run.Sim() + "\\scenery.HVS_ORG"), libraries.original);
+  }
+}
+
 // --- texts
 
 TEST(CommandLineTexts, EveryTextHasItsJapaneseWithTheSamePlaceholders) {
