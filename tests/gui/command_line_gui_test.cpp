@@ -681,28 +681,37 @@ TEST_F(CommandLineGui, ARestoreKilledAtAnyMomentLosesNoLibrary) {
     return content && *content == bytes;
   };
 
-  // How long a whole run takes, and when in it the swap begins (its journal appears).
+  // How long a whole run takes, and how far into it the swap begins (its journal
+  // appears). Watching for the journal slows the run, so the two are measured apart.
   using Clock = std::chrono::steady_clock;
   using Micros = std::chrono::microseconds;
-  Micros run{}, swap{};
-  constexpr int kMeasured = 4;
-  for (int i = 0; i < kMeasured; ++i) {
+  Micros run{};
+  double swapShare = 0;
+  constexpr int kMeasured = 3;
+  for (int i = 0; i < 2 * kMeasured; ++i) {
+    const bool watched = i % 2 == 1;
     const auto start = Clock::now();
     Program restore(fs.fs9(), "/restore");
     std::optional<Clock::time_point> journalSeen;
-    while (restore.Running())
-      if (!journalSeen && Exists(journal)) journalSeen = Clock::now();
+    if (watched) {
+      while (restore.Running())
+        if (!journalSeen && Exists(journal)) journalSeen = Clock::now();
+    }
     ASSERT_EQ(restore.WaitForExit(), std::optional<DWORD>(0));
     const auto end = Clock::now();
-    run += std::chrono::duration_cast<Micros>(end - start) / kMeasured;
-    swap += std::chrono::duration_cast<Micros>(journalSeen.value_or(end) - start) / kMeasured;
+    if (watched)
+      swapShare += std::chrono::duration<double>(journalSeen.value_or(end) - start) /
+                   std::chrono::duration<double>(end - start) / kMeasured;
+    else
+      run += std::chrono::duration_cast<Micros>(end - start) / kMeasured;
     std::swap(library, backup);
     ASSERT_TRUE(is(fs.cfg(), library));
   }
+  const Micros swap = std::chrono::duration_cast<Micros>(run * swapShare);
 
   // Every other kill anywhere in the run, the others from a little before the swap to the run's end;
   // each in an order that does not drift with the machine's load.
-  constexpr int kKills = 200;
+  constexpr int kKills = 300;
   const Micros swapFrom = swap * 9 / 10;
   int beforeTheSwap = 0, inTheSwap = 0, afterTheSwap = 0, ended = 0, finished = 0, undone = 0;
   for (int i = 0; i < kKills; ++i) {
@@ -710,8 +719,9 @@ TEST_F(CommandLineGui, ARestoreKilledAtAnyMomentLosesNoLibrary) {
     const Micros delay = i % 2 == 0 ? run * step / (kKills / 2) : swapFrom + (run - swapFrom) * step / (kKills / 2);
     SCOPED_TRACE("kill " + std::to_string(i) + " after " + std::to_string(delay.count()) + " us");
     {
-      Program restore(fs.fs9(), "/restore");
+      // From before the start, as measured: much of a run passes inside CreateProcess.
       const auto until = Clock::now() + delay;
+      Program restore(fs.fs9(), "/restore");
       while (Clock::now() < until) Sleep(0);
       if (!restore.Running()) ++ended;
       restore.Kill();
