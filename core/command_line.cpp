@@ -74,6 +74,7 @@ class Run {
     }
     try {
       if (command_.kind == CommandKind::Check) return Check();
+      if (command_.kind == CommandKind::Restore) return Restore();
       std::optional<FolderInputs> folders = Folders();
       if (!folders) return Close(Outcome::Failed, texts::kCliFailed);
       switch (command_.kind) {
@@ -83,6 +84,7 @@ class Run {
         case CommandKind::RegisterFacility: return Facility(*folders, kFacilityRegistration);
         case CommandKind::RestoreFacility: return Facility(*folders, kFacilityRestore);
         case CommandKind::Check:
+        case CommandKind::Restore:
         case CommandKind::Help: break;
       }
       return Close(Outcome::Failed, texts::kCliFailed);
@@ -184,7 +186,18 @@ class Run {
                               {AreaName(tool_.profile.catalogue[i]), yesNo(area.installed), yesNo(area.listed),
                                platform_.codePage.ToUtf8(area.local)}));
     }
-    if (!command_.statusRow) return Close(Outcome::Done, texts::kCliDone);
+    if (!command_.statusRow) {
+      const auto copies = scenery_.Copies(folders);
+      if (!copies) return Stopped();
+      for (const SceneryUnit::LibraryCopy& copy : *copies) {
+        const std::string path = platform_.codePage.ToUtf8(copy.path);
+        if (copy.modified)
+          system_.out.Line(FormatText(texts::kCliStatusCopy, language_, {path, FormatFileTime(*copy.modified)}));
+        else
+          system_.out.Line(FormatText(texts::kCliStatusNoCopy, language_, {path}));
+      }
+      return Close(Outcome::Done, texts::kCliDone);
+    }
     const std::string_view name = AreaName(tool_.profile.catalogue[*command_.statusRow]);
     if ((*areas)[*command_.statusRow].listed) return Close(Outcome::Done, texts::kCliAreaListed, {name});
     return Close(Outcome::NothingToDo, texts::kCliAreaNotListed, {name});
@@ -240,8 +253,10 @@ class Run {
     std::optional<std::string> given = SimulatorFolder();
     if (!given) return Close(Outcome::Failed, texts::kCliFailed);
     const std::string simulator = CopyFolderPath(*given, codePage);
-    const std::string folder = SceneryCfgFolder(platform_.files, platform_.userFolders, codePage, simulator);
-    const std::string cfg = folder + "\\scenery.cfg";
+    const std::optional<std::string> library = scenery_.OpenLibrary(simulator);
+    if (!library) return Close(Outcome::Failed, texts::kCliFailed);
+    const std::string& cfg = *library;
+    const std::string folder = cfg.substr(0, cfg.size() - std::string_view("\\scenery.cfg").size());
     if (cfg.size() > kMaxPathLength) {
       ShowMessage(boxes_, language_, texts::kPathTooLong, {codePage.ToUtf8(folder)});
       return Close(Outcome::Failed, texts::kCliFailed);
@@ -288,6 +303,48 @@ class Run {
                    {areas, codePage.ToUtf8(cfg), std::to_string(found)});
     }
     return Close(Outcome::Done, texts::kCliCheckNothingFound, {areas, codePage.ToUtf8(cfg)});
+  }
+
+  // /restore: the library of a copy beside it back in place. Like /check it needs no
+  // add-on folder: a library is put back whether the add-on is there or not.
+  Outcome Restore() {
+    const CodePage& codePage = platform_.codePage;
+    std::optional<std::string> simulator = SimulatorFolder();
+    if (!simulator) return Close(Outcome::Failed, texts::kCliFailed);
+    const FolderInputs folders{*simulator, {}};
+    if (SimulatorRunning(folders)) return Close(Outcome::Refused, texts::kCliRefusedSimulatorRunning);
+    RestorePlan plan;
+    const auto source =
+        command_.original ? SceneryUnit::RestoreSource::Original : SceneryUnit::RestoreSource::LastBackup;
+    switch (scenery_.ReadRestore(folders, source, plan)) {
+      case RestoreReading::Ready: break;
+      case RestoreReading::Same:
+        return Close(Outcome::NothingToDo, texts::kCliRestoreSame, {codePage.ToUtf8(plan.copy)});
+      case RestoreReading::CopyMissing:
+        system_.out.Line(FormatText(texts::kCliRestoreCopyMissing, language_, {codePage.ToUtf8(plan.copy)}));
+        return Close(Outcome::CopyUnusable, texts::kCliRefusedRestoreCopy);
+      case RestoreReading::CopyEmpty:
+        system_.out.Line(FormatText(texts::kCliRestoreCopyEmpty, language_, {codePage.ToUtf8(plan.copy)}));
+        return Close(Outcome::CopyUnusable, texts::kCliRefusedRestoreCopy);
+      case RestoreReading::CopyRefused: return Close(Outcome::CopyUnusable, texts::kCliRefusedRestoreCopy);
+      case RestoreReading::Failed: return Stopped();
+    }
+    const std::optional<FileTime> date = platform_.files.ModifiedTime(plan.copy);
+    system_.out.Line(FormatText(texts::kCliRestoreFrom, language_,
+                                {codePage.ToUtf8(plan.copy), date ? FormatFileTime(*date) : "?",
+                                 codePage.ToUtf8(plan.path)}));
+    for (const LibraryArea& area : plan.added)
+      system_.out.Line(FormatText(texts::kCliRestoreAdds, language_,
+                                  {codePage.ToUtf8(area.title), codePage.ToUtf8(area.local)}));
+    for (const LibraryArea& area : plan.removed)
+      system_.out.Line(FormatText(texts::kCliRestoreRemoves, language_,
+                                  {codePage.ToUtf8(area.title), codePage.ToUtf8(area.local)}));
+    system_.out.Line(FormatText(texts::kCliRestoreKept, language_, {std::to_string(plan.kept)}));
+    AnswerReadOnly();
+    if (!scenery_.Restore(folders, plan, !command_.dryRun) || boxes_.UnknownQuestion()) return Stopped();
+    if (command_.dryRun) return Close(Outcome::Done, texts::kCliRestoreDryRunDone);
+    return Close(Outcome::Done, texts::kCliRestoreDone,
+                 {codePage.ToUtf8(plan.copy), codePage.ToUtf8(BackupPath(plan.path))});
   }
 
   static bool Keep(KeepChoice choice, const std::function<bool()>& byDefault) {

@@ -40,6 +40,9 @@ enum class Outcome : int {
   // /register found no area of the add-on in its folder: for an installer that has
   // just copied them, the tool cannot see them (a stale add-on key, say).
   NoAreaFound = 5,
+  // /restore: the copy to restore is missing, lists no area, or is one that
+  // /register and /delete would refuse; nothing was touched.
+  CopyUnusable = 6,
 };
 inline int ExitCode(Outcome outcome) { return static_cast<int>(outcome); }
 

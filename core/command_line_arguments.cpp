@@ -34,11 +34,15 @@ class Parser {
       return Error();
     }
     if (command_.kind != CommandKind::Delete) {
-      for (const std::string* given : {&afcad2Given_, &orvaneGiven_, &dryRunGiven_}) {
+      for (const std::string* given : {&afcad2Given_, &orvaneGiven_}) {
         if (given->empty()) continue;
         Fail(FormatText(texts::kCliDeleteOnly, language_, {Shown(*given)}));
         return Error();
       }
+    }
+    if (command_.kind != CommandKind::Delete && command_.kind != CommandKind::Restore && !dryRunGiven_.empty()) {
+      Fail(FormatText(texts::kCliDryRunOnly, language_, {Shown(dryRunGiven_)}));
+      return Error();
     }
     if (!Positional()) return Error();
     return command_;
@@ -60,17 +64,21 @@ class Parser {
         {"REGISTERFACILITY", CommandKind::RegisterFacility},
         {"RESTOREFACILITY", CommandKind::RestoreFacility},
         {"CHECK", CommandKind::Check},
+        {"RESTORE", CommandKind::Restore},
     };
     if (auto command = kCommands.find(name); command != kCommands.end()) {
       const bool facility = command->second == CommandKind::RegisterFacility ||
                             command->second == CommandKind::RestoreFacility;
       if (facility && !tool_.facilityCommands) return NotThisTool(argument);
-      if (value) return BadValue(argument);
+      // /restore takes one value, "original".
+      const bool original = command->second == CommandKind::Restore && value && Same(*value, "original");
+      if (value && !original) return BadValue(argument);
       if (haveCommand_)
         return Fail(FormatText(texts::kCliTwoCommands, language_, {Shown(commandGiven_), Shown(argument)}));
       haveCommand_ = true;
       commandGiven_ = argument;
       command_.kind = command->second;
+      command_.original = original;
       return true;
     }
     if (name == "FOLDER") {
@@ -214,13 +222,16 @@ std::string HelpText(const CommandLineTool& tool, Language language) {
   std::string help = FormatText(texts::kCliHelpUsage, language, {tool.programName});
   help.append("\n").append(texts::kCliHelpSceneryCommands.In(language));
   help.append("\n").append(texts::kCliHelpCheck.In(language));
+  help.append("\n").append(texts::kCliHelpRestore.In(language));
   if (tool.facilityCommands) help.append("\n").append(texts::kCliHelpFacilityCommands.In(language));
   help.append("\n").append(texts::kCliHelpOptions.In(language));
   if (tool.profile.afcad2Row >= 0) help.append("\n").append(texts::kCliHelpAfcad2.In(language));
   help.append("\n").append(texts::kCliHelpOrvane.In(language));
   help.append("\n").append(texts::kCliHelpDryRun.In(language));
+  help.append("\n").append(texts::kCliHelpRestoreDryRun.In(language));
   help.append("\n").append(FormatText(texts::kCliHelpAreas, language, {areas}));
   help.append("\n").append(texts::kCliHelpExitCodes.In(language));
+  help.append("\n").append(texts::kCliHelpRestoreExitCode.In(language));
   return help;
 }
 

@@ -28,7 +28,7 @@ struct CommandLineTool {
 extern const CommandLineTool kFs2004CommandLine;
 extern const CommandLineTool kFs2002CommandLine;
 
-enum class CommandKind { Register, Delete, Status, Help, RegisterFacility, RestoreFacility, Check };
+enum class CommandKind { Register, Delete, Status, Help, RegisterFacility, RestoreFacility, Check, Restore };
 
 // How a keep question of /delete is answered.
 enum class KeepChoice { Default, Keep, Remove };
@@ -37,7 +37,8 @@ struct ParsedCommand {
   CommandKind kind = CommandKind::Help;
   std::optional<std::string> folder;  // /folder: (ANSI bytes)
   bool overwriteReadOnly = false;
-  bool dryRun = false;  // /delete only: its checks, and no write
+  bool dryRun = false;  // /delete and /restore only: their checks, and no write
+  bool original = false;  // /restore:original: scenery.HVS_ORG, not scenery.HVS_BAK
   KeepChoice afcad2 = KeepChoice::Default;
   KeepChoice orvane = KeepChoice::Default;
   std::optional<std::size_t> statusRow;  // /status AREA: the catalogue row

@@ -1,10 +1,19 @@
 #include "platform.h"
 
+#include <cstdio>
+
 namespace km4 {
 
 bool FileExists(FileSystem& files, const std::string& path) {
   const std::optional<std::uint32_t> attributes = files.Attributes(path);
   return attributes && (*attributes & kAttrDirectory) == 0;
+}
+
+std::string FormatFileTime(const FileTime& time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
+                time.minute, time.second);
+  return text;
 }
 
 bool RefusedForWantOfRights(FileSystem& files, const FileError& error) {

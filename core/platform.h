@@ -40,6 +40,15 @@ class FileError : public std::runtime_error {
   bool accessDenied_;
 };
 
+// A file's last write time, in the system's local time, as the user reads it in
+// Explorer.
+struct FileTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  bool operator==(const FileTime&) const = default;
+};
+// "2026-12-18 14:05:09".
+std::string FormatFileTime(const FileTime& time);
+
 // Paths are ANSI byte strings with backslash separators, as the Windows ANSI API takes them.
 class FileSystem {
  public:
@@ -58,6 +67,11 @@ class FileSystem {
   virtual void ReplaceAll(const std::string& path, std::string_view bytes) = 0;
   // Copies a file, replacing an existing target. Throws FileError.
   virtual void Copy(const std::string& from, const std::string& to) = 0;
+  // Deletes a file; no file at path is no failure. Throws FileError.
+  virtual void Delete(const std::string& path) = 0;
+  // The last write time of the file at path; nullopt when there is no file or the
+  // system cannot say.
+  virtual std::optional<FileTime> ModifiedTime(const std::string& path) = 0;
   // True when a search for the pattern (a folder, a backslash and a wildcard name
   // such as "*.bgl") finds at least one entry of that folder.
   virtual bool AnyMatch(const std::string& pattern) = 0;

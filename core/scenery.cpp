@@ -20,6 +20,11 @@ constexpr std::string_view kNewSceneryCfg = "NewScenery.CFG";
 constexpr std::size_t kLongestNameBeside = kSceneryCfg.size() - 4 + std::string_view(".HVS_BAK").size();
 static_assert(kLongestNameBeside >= kNewSceneryCfg.size());
 static_assert(kLongestNameBeside >= kSceneryCfg.size() - 4 + std::string_view(".HVS_ORG").size());
+// A restore writes its journal, scenery.HVS_SWAP, through the save's temporary
+// file "scenery.HVS_.HVS_TMP": only a restore needs room for that name, so only a
+// restore is refused where it does not fit.
+constexpr std::size_t kLongestRestoreName = kSceneryCfg.size() - 4 + std::string_view(".HVS_SWAP").size() - 4 +
+                                            std::string_view(".HVS_TMP").size();
 constexpr std::string_view kBglPattern = "\\*.bgl";
 constexpr std::string_view kSceneryFolder = "\\Scenery";
 
@@ -73,8 +78,62 @@ std::optional<SceneryUnit::Folders> SceneryUnit::Prepare(const FolderInputs& inp
     return std::nullopt;
   }
 
+  if (!FinishRestore(cfgFolder)) return std::nullopt;
   f.addonInSimulator = EqualIgnoringAsciiCase(CopyFolderPath(f.addon, codePage), f.simulator, codePage);
   return f;
+}
+
+bool SceneryUnit::FinishRestore(const std::string& cfgFolder) {
+  // No restore can have run where its journal does not fit.
+  if (cfgFolder.size() + 1 + kLongestRestoreName > kMaxPathLength) return true;
+  StoreContext store = platform_.Store();
+  return FinishInterruptedRestore(store, Join(cfgFolder, kSceneryCfg),
+                                  profile_.copiesNewSceneryCfg ? Join(cfgFolder, kNewSceneryCfg) : "");
+}
+
+std::optional<std::string> SceneryUnit::OpenLibrary(const std::string& simulatorFolder) {
+  const std::string simulator = CopyFolderPath(simulatorFolder, platform_.codePage);
+  const std::string cfgFolder = SceneryCfgFolder(platform_.files, platform_.userFolders, platform_.codePage, simulator);
+  if (!FinishRestore(cfgFolder)) return std::nullopt;
+  return Join(cfgFolder, kSceneryCfg);
+}
+
+std::string SceneryUnit::OriginalCopy(const Folders& f) const {
+  const std::string beside = OriginalPath(f.sceneryCfg);
+  if (f.otherPlace.empty() || FileExists(platform_.files, beside) ||
+      !FileExists(platform_.files, OriginalPath(f.otherPlace)))
+    return beside;
+  return OriginalPath(f.otherPlace);
+}
+
+RestoreReading SceneryUnit::ReadRestore(const FolderInputs& inputs, RestoreSource source, RestorePlan& plan) {
+  std::optional<Folders> f = Prepare(inputs);
+  if (!f) return RestoreReading::Failed;
+  const std::string folder = f->sceneryCfg.substr(0, f->sceneryCfg.size() - kSceneryCfg.size() - 1);
+  if (folder.size() + 1 + kLongestRestoreName > kMaxPathLength) {
+    ShowMessage(platform_.boxes, platform_.language, texts::kPathTooLong, {platform_.codePage.ToUtf8(folder)});
+    return RestoreReading::Failed;
+  }
+  const std::string copy = source == RestoreSource::LastBackup ? BackupPath(f->sceneryCfg) : OriginalCopy(*f);
+  StoreContext store = Store(*f);
+  return km4::ReadRestore(store, f->sceneryCfg, copy, plan);
+}
+
+bool SceneryUnit::Restore(const FolderInputs& inputs, const RestorePlan& plan, bool write) {
+  std::optional<Folders> f = Prepare(inputs);
+  if (!f) return false;
+  StoreContext store = Store(*f);
+  const std::string folder = f->sceneryCfg.substr(0, f->sceneryCfg.size() - kSceneryCfg.size() - 1);
+  return RestoreLibrary(store, plan, profile_.copiesNewSceneryCfg ? Join(folder, kNewSceneryCfg) : "", write);
+}
+
+std::optional<std::vector<SceneryUnit::LibraryCopy>> SceneryUnit::Copies(const FolderInputs& inputs) {
+  std::optional<Folders> f = Prepare(inputs);
+  if (!f) return std::nullopt;
+  std::vector<LibraryCopy> copies;
+  for (const std::string& path : {BackupPath(f->sceneryCfg), OriginalCopy(*f)})
+    copies.push_back({path, platform_.files.ModifiedTime(path)});
+  return copies;
 }
 
 std::string SceneryUnit::InstalledFolder(const Folders& f, const CatalogueRow& row) const {

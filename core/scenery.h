@@ -84,6 +84,33 @@ class SceneryUnit {
   // scenery.cfg, a read failure).
   std::optional<std::vector<AreaStatus>> Survey(const FolderInputs& folders, Listing listing);
 
+  // Which copy /restore brings back.
+  enum class RestoreSource {
+    LastBackup,  // scenery.HVS_BAK: the library before the last change
+    Original,    // scenery.HVS_ORG: the library before the tools' first change
+  };
+  // Reads scenery.cfg and the copy into plan, writes nothing (ReadRestore). The
+  // first copy is the one beside scenery.cfg, or beside its other place.
+  RestoreReading ReadRestore(const FolderInputs& folders, RestoreSource source, RestorePlan& plan);
+  // The restore of plan (RestoreLibrary), with FS2004's NewScenery.CFG in step; with
+  // write false, only its read-only question. False: stopped, after its message.
+  bool Restore(const FolderInputs& folders, const RestorePlan& plan, bool write);
+
+  // A copy of the library beside it.
+  struct LibraryCopy {
+    std::string path;
+    std::optional<FileTime> modified;  // nullopt: there is none
+  };
+  // scenery.HVS_BAK and scenery.HVS_ORG (the first copy as ReadRestore finds it).
+  // nullopt: stopped after its message.
+  std::optional<std::vector<LibraryCopy>> Copies(const FolderInputs& folders);
+
+  // The scenery.cfg the simulator in simulatorFolder (the folder box's text) reads,
+  // once a restore stopped on its way there is finished or undone. Every command
+  // opens the library through here (Prepare), the window at its start too.
+  // nullopt: stopped, after its message.
+  std::optional<std::string> OpenLibrary(const std::string& simulatorFolder);
+
   const ToolProfile& profile() const { return profile_; }
   S_DATA& request() { return request_; }
   std::vector<A_DATA>& entries() { return entries_; }
@@ -97,6 +124,9 @@ class SceneryUnit {
   // relative Local starts from.
   void AddFolderKeys(const Folders& folders, S_DATA& request, std::span<A_DATA> entries) const;
   StoreContext Store(const Folders& folders) const;
+  // FinishInterruptedRestore on the library in cfgFolder; false after its message.
+  bool FinishRestore(const std::string& cfgFolder);
+  std::string OriginalCopy(const Folders& folders) const;
   // Loads the library and sets each entry's local, registered and remove as ScnDel
   // does before its questions. False: stopped, after its message.
   bool MarkForDeletion(const Folders& folders, S_DATA& request, std::span<A_DATA> entries);

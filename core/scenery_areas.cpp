@@ -463,6 +463,178 @@ bool ConfirmAndBackup(StoreContext& context, const std::string& path, bool chang
   return true;
 }
 
+std::string SwapJournalPath(const std::string& path) {
+  return path.substr(0, path.size() < 4 ? 0 : path.size() - 4) + ".HVS_SWAP";
+}
+
+namespace {
+
+std::string ReadBytes(StoreContext& context, const std::string& path) {
+  try {
+    return context.files.ReadAll(path);
+  } catch (const FileError& error) {
+    throw StoreFailure{&texts::kLoadFailed, {context.codePage.ToUtf8(path), error.reason()}};
+  }
+}
+
+// One file of a restore, in one step (the store's atomic save).
+void Replace(StoreContext& context, const std::string& path, std::string_view bytes) {
+  try {
+    context.files.ReplaceAll(path, bytes);
+  } catch (const FileError& error) {
+    throw WriteFailure(context, error, RefusedForWantOfRights(context.files, error), texts::kSaveFailed,
+                       error.path());
+  }
+}
+
+// A backup the tools made read-only along with a read-only library is theirs to replace.
+void MakeWritable(StoreContext& context, const std::string& path) {
+  const std::optional<std::uint32_t> attributes = context.files.Attributes(path);
+  if (!attributes || (*attributes & (kAttrReadOnly | kAttrDirectory)) != kAttrReadOnly) return;
+  try {
+    context.files.SetAttributes(path, kAttrArchive);
+  } catch (const FileError& error) {
+    throw WriteFailure(context, error, error.accessDenied(), texts::kAttributesFailed, path);
+  }
+}
+
+void RemoveJournal(StoreContext& context, const std::string& journal) {
+  try {
+    context.files.Delete(journal);
+  } catch (const FileError& error) {
+    throw WriteFailure(context, error, RefusedForWantOfRights(context.files, error), texts::kSaveFailed, journal);
+  }
+}
+
+// The area sections of a document, in order.
+std::vector<LibraryArea> AreasOf(const IniDocument& document) {
+  std::vector<LibraryArea> areas;
+  const std::vector<std::string> names = document.SectionNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (IsAreaSection(names[i]))
+      areas.push_back({document.ReadValueAt(i, "Title", ""), document.ReadValueAt(i, "Local", "")});
+  return areas;
+}
+
+}  // namespace
+
+RestoreReading ReadRestore(StoreContext& context, const std::string& path, const std::string& copy,
+                           RestorePlan& plan) {
+  plan = RestorePlan{path, copy, {}, {}, {}, {}, 0};
+  if (!FileExists(context.files, path)) {
+    ShowMessage(context.boxes, context.language, texts::kSceneryCfgMissing);
+    return RestoreReading::Failed;
+  }
+  if (!FileExists(context.files, copy)) return RestoreReading::CopyMissing;
+  try {
+    plan.current = ReadBytes(context, path);
+    plan.restored = ReadBytes(context, copy);
+  } catch (const StoreFailure& failure) {
+    Report(context, failure);
+    return RestoreReading::Failed;
+  }
+  // The copy as register and delete would read it: they refuse a NUL byte (a save
+  // would drop what follows it) and a Layer that is no number.
+  const IniDocument restored = IniDocument::Parse(plan.restored, context.codePage, copy);
+  std::size_t areaCount = 0;
+  try {
+    if (restored.truncatedAtNul()) throw StoreFailure{&texts::kDamagedFile, {context.codePage.ToUtf8(copy)}};
+    const std::vector<std::string> names = restored.SectionNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (!IsAreaSection(names[i])) continue;
+      LayerOf(context, restored, i, names[i]);
+      ++areaCount;
+    }
+  } catch (const StoreFailure& failure) {
+    Report(context, failure);
+    return RestoreReading::CopyRefused;
+  }
+  if (areaCount == 0) return RestoreReading::CopyEmpty;
+  if (plan.restored == plan.current) return RestoreReading::Same;
+
+  // The library now is read as far as it reads: a damaged one is what a restore mends.
+  std::map<std::string, std::size_t> unmatched;
+  const std::vector<LibraryArea> current = AreasOf(IniDocument::Parse(plan.current, context.codePage, path));
+  for (const LibraryArea& area : current) ++unmatched[FoldAsciiCase(area.local, context.codePage)];
+  for (LibraryArea& area : AreasOf(restored)) {
+    std::size_t& left = unmatched[FoldAsciiCase(area.local, context.codePage)];
+    if (left > 0) {
+      --left;
+      ++plan.kept;
+    } else {
+      plan.added.push_back(std::move(area));
+    }
+  }
+  for (const LibraryArea& area : current) {
+    std::size_t& left = unmatched[FoldAsciiCase(area.local, context.codePage)];
+    if (left == 0) continue;
+    --left;
+    plan.removed.push_back(area);
+  }
+  return RestoreReading::Ready;
+}
+
+bool RestoreLibrary(StoreContext& context, const RestorePlan& plan, const std::string& newSceneryCfg,
+                    bool write) {
+  bool readOnly = false;
+  if (!MayRewrite(context, plan.path, readOnly)) return false;
+  if (!write) return true;
+  const std::string journal = SwapJournalPath(plan.path);
+  const std::string backup = BackupPath(plan.path);
+  try {
+    // As every change: the first copy before anything is written.
+    KeepOriginal(context, plan.path);
+    if (readOnly) {
+      try {
+        context.files.SetAttributes(plan.path, kAttrArchive);
+      } catch (const FileError& error) {
+        throw WriteFailure(context, error, error.accessDenied(), texts::kAttributesFailed, plan.path);
+      }
+    }
+    MakeWritable(context, backup);
+    // The swap. Each step replaces one whole file, so a kill between two steps
+    // leaves every file whole, and at every moment both libraries are kept: the
+    // library before the restore (current) in scenery.cfg until the journal holds
+    // it, then in the journal until the backup holds it; the restored one in its
+    // copy until scenery.cfg holds it (the copy is the backup, which is rewritten
+    // only after that). The journal goes last. FinishInterruptedRestore tells how
+    // far a stopped swap came by whether scenery.cfg still holds the journal's
+    // bytes (ReadRestore refused a copy equal to scenery.cfg, so they differ once
+    // scenery.cfg is replaced); NewScenery.CFG is written after scenery.cfg, so an
+    // undone swap never touched it.
+    Replace(context, journal, plan.current);
+    Replace(context, plan.path, plan.restored);
+    if (!newSceneryCfg.empty()) Replace(context, newSceneryCfg, plan.restored);
+    Replace(context, backup, plan.current);
+    RemoveJournal(context, journal);
+    return true;
+  } catch (const StoreFailure& failure) {
+    // A journal written stays: the next run finishes or undoes the swap.
+    return Report(context, failure);
+  }
+}
+
+bool FinishInterruptedRestore(StoreContext& context, const std::string& path, const std::string& newSceneryCfg) {
+  const std::string journal = SwapJournalPath(path);
+  // Without scenery.cfg the journal is the only copy of its library: it stays.
+  if (!FileExists(context.files, journal) || !FileExists(context.files, path)) return true;
+  try {
+    const std::string before = ReadBytes(context, journal);
+    const std::string now = ReadBytes(context, path);
+    if (now != before) {
+      // scenery.cfg holds the restored library: the rest of the swap, as RestoreLibrary makes it.
+      if (!newSceneryCfg.empty()) Replace(context, newSceneryCfg, now);
+      const std::string backup = BackupPath(path);
+      MakeWritable(context, backup);
+      Replace(context, backup, before);
+    }
+    RemoveJournal(context, journal);
+    return true;
+  } catch (const StoreFailure& failure) {
+    return Report(context, failure);
+  }
+}
+
 std::string BackupPath(const std::string& path) {
   return path.substr(0, path.size() < 4 ? 0 : path.size() - 4) + ".HVS_BAK";
 }

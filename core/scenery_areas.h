@@ -96,6 +96,62 @@ std::string BackupPath(const std::string& path);
 // does.
 std::string OriginalPath(const std::string& path);
 
+// The journal of a restore: the path less its last four characters plus
+// ".HVS_SWAP". It holds the library as it was before the restore until both files
+// of the swap are written (RestoreLibrary).
+std::string SwapJournalPath(const std::string& path);
+
+// An area as a restore names it.
+struct LibraryArea {
+  std::string title;  // ANSI bytes, as in the file
+  std::string local;
+  bool operator==(const LibraryArea&) const = default;
+};
+
+// What a restore of path from copy would change, read before anything is written.
+struct RestorePlan {
+  std::string path;      // scenery.cfg
+  std::string copy;      // the copy to restore: scenery.HVS_BAK or scenery.HVS_ORG
+  std::string current;   // scenery.cfg's bytes now
+  std::string restored;  // the copy's bytes
+  // By Local, ignoring ASCII case: the copy's areas that the library lacks, the
+  // library's that the copy lacks (each in document order), and how many of the
+  // copy's the library has too.
+  std::vector<LibraryArea> added;
+  std::vector<LibraryArea> removed;
+  std::size_t kept = 0;
+};
+
+enum class RestoreReading {
+  Ready,         // plan holds the restore
+  Same,          // the copy holds scenery.cfg's very bytes: nothing to do
+  CopyMissing,   // there is no such copy
+  CopyEmpty,     // the copy lists no area
+  CopyRefused,   // register and delete would refuse the copy (shown): a NUL byte, a Layer that is no number
+  Failed,        // scenery.cfg is missing, or a file cannot be read (shown)
+};
+
+// Reads scenery.cfg at path and the copy, writes nothing. The copy must be a
+// library that register and delete would work on.
+RestoreReading ReadRestore(StoreContext& context, const std::string& path, const std::string& copy,
+                           RestorePlan& plan);
+
+// Puts plan.restored in place of scenery.cfg and makes plan.current the backup
+// (BackupPath), so that a second restore undoes the first; with newSceneryCfg
+// (FS2004's NewScenery.CFG) that file takes the restored bytes too. Asks before a
+// read-only scenery.cfg is overwritten, and makes the first copy (OriginalPath) if
+// the library has none. With write false it only asks. False after a refusal or a
+// failure (shown); once the journal is written, a failure leaves it for the next
+// run's FinishInterruptedRestore.
+bool RestoreLibrary(StoreContext& context, const RestorePlan& plan, const std::string& newSceneryCfg,
+                    bool write = true);
+
+// A restore that was stopped on its way (the program killed, a write that failed)
+// left its journal beside path: finishes the swap when scenery.cfg already holds
+// the restored library, undoes it otherwise, and removes the journal. Writes
+// nothing when there is no journal. False after a failure (shown).
+bool FinishInterruptedRestore(StoreContext& context, const std::string& path, const std::string& newSceneryCfg);
+
 // An area section's name: "Area." in any ASCII case and three more bytes.
 bool IsAreaSection(std::string_view name);
 

@@ -309,6 +309,27 @@ const Text kCliCheckNothingFound{"%s areas checked in %s: nothing found.",
                                  "%s 個のエリアを確認しました（%s）。問題は見つかりませんでした。"};
 const Text kCliCheckFound{"%s areas checked in %s: %s found.",
                           "%s 個のエリアを確認しました（%s）。問題が %s 件見つかりました。"};
+const Text kCliDryRunOnly{"%s goes with /delete or /restore only.",
+                          "%s は /delete または /restore と共にのみ指定できます。"};
+const Text kCliRestoreFrom{"Restoring %s (%s) in place of %s:", "%s（%s）を %s に戻します:"};
+const Text kCliRestoreAdds{"  adds %s (Local=%s)", "  追加: %s（Local=%s）"};
+const Text kCliRestoreRemoves{"  removes %s (Local=%s)", "  削除: %s（Local=%s）"};
+const Text kCliRestoreKept{"  %s areas stay.", "  そのまま残るエリア: %s 個"};
+const Text kCliRestoreSame{
+    "Nothing to do: %s holds the same library as scenery.cfg. scenery.cfg was left as it was.",
+    "処理する内容はありません：%s は scenery.cfg と同じ内容です。scenery.cfg は変更していません。"};
+const Text kCliRestoreCopyMissing{"There is no %s to restore.", "戻すためのファイル %s がありません。"};
+const Text kCliRestoreCopyEmpty{"%s lists no area: it is no scenery library to restore.",
+                                "%s にはエリアが1つもありません。シーナリーライブラリとして戻すことはできません。"};
+const Text kCliRefusedRestoreCopy{
+    "Refused: the copy cannot be restored. scenery.cfg and its copies were left as they were.",
+    "このファイルは戻せないため、処理を中止しました。scenery.cfg とそのコピーは変更していません。"};
+const Text kCliRestoreDryRunDone{"Dry run: the restore can go ahead. Nothing was written.",
+                                 "テスト実行：元に戻す処理を実行できます。ファイルは変更していません。"};
+const Text kCliRestoreDone{"Done: scenery.cfg holds the library of %s again; the library before it is now %s.",
+                           "処理が完了しました。scenery.cfg を %s の内容に戻し、それまでの内容を %s に保存しました。"};
+const Text kCliStatusCopy{"Copy %s: %s", "コピー %s：%s"};
+const Text kCliStatusNoCopy{"Copy %s: none", "コピー %s：なし"};
 
 const Text kCliHelpUsage{
     "Usage: %s COMMAND [OPTIONS]\n"
@@ -421,9 +442,30 @@ const Text kCliHelpExitCodes{
     "  3  失敗\n"
     "  4  コマンドラインの誤り\n"
     "  5  /register: アドオンのフォルダにエリアが見つからない（scenery.cfg は変更しません）"};
+const Text kCliHelpRestore{
+    "  /restore            Puts back scenery.HVS_BAK, the library before the last change.\n"
+    "  /restore:original   Puts back scenery.HVS_ORG, the library before the tools' first\n"
+    "                      change.\n"
+    "                      Both first list the areas the restore adds and removes, then\n"
+    "                      keep the library as scenery.HVS_BAK, so that /restore undoes\n"
+    "                      them. Refused as /register and /delete are (exit code 2).",
+    "  /restore            scenery.HVS_BAK（最後の変更の前のライブラリ）に戻します。\n"
+    "  /restore:original   scenery.HVS_ORG（ツールが最初に変更する前のライブラリ）に\n"
+    "                      戻します。\n"
+    "                      どちらも追加・削除されるエリアを表示してから、それまでの\n"
+    "                      ライブラリを scenery.HVS_BAK に保存します（/restore で取り消せ\n"
+    "                      ます）。/register、/delete と同じ場合に拒否します（終了コード 2）。"};
+const Text kCliHelpRestoreDryRun{
+    "                      With /restore: lists what the restore changes, makes its\n"
+    "                      checks, and writes nothing.",
+    "                      /restore と共に：変更内容を表示して確認を行い、何も\n"
+    "                      書き込みません。"};
+const Text kCliHelpRestoreExitCode{
+    "  6  /restore: the copy to restore is missing, empty or damaged (nothing touched)",
+    "  6  /restore: 戻すファイルがない、空、または破損している（何も変更しません）"};
 
 namespace {
-constexpr std::array<const Text*, 57> kCliAll{
+constexpr std::array<const Text*, 73> kCliAll{
     &kCliUsageHint, &kCliUnknownSwitch, &kCliUnrepresentableArgument, &kCliNoCommand, &kCliTwoCommands, &kCliNotThisTool,
     &kCliDeleteOnly, &kCliBadValue, &kCliGivenTwice, &kCliUnexpected, &kCliUnknownArea,
     &kCliUnknownAirport, &kCliAirportTwice, &kCliNoAirport, &kCliAnswerYes, &kCliAnswerNo,
@@ -436,7 +478,10 @@ constexpr std::array<const Text*, 57> kCliAll{
     &kCliHelpOrvane, &kCliHelpAreas, &kCliHelpExitCodes, &kCliCheckLine, &kCliCheckFolderMissing,
     &kCliCheckNoLocal, &kCliCheckSameName, &kCliCheckBadLayer, &kCliCheckTruncated, &kCliCheckNothingFound,
     &kCliCheckFound, &kCliHelpCheck, &kCliSimulatorFolderUnrepresentable, &kCliDryRunDone,
-    &kCliHelpDryRun};
+    &kCliHelpDryRun, &kCliDryRunOnly, &kCliRestoreFrom, &kCliRestoreAdds, &kCliRestoreRemoves,
+    &kCliRestoreKept, &kCliRestoreSame, &kCliRestoreCopyMissing, &kCliRestoreCopyEmpty, &kCliRefusedRestoreCopy,
+    &kCliRestoreDryRunDone, &kCliRestoreDone, &kCliStatusCopy, &kCliStatusNoCopy, &kCliHelpRestore,
+    &kCliHelpRestoreDryRun, &kCliHelpRestoreExitCode};
 }  // namespace
 const std::span<const Text* const> kCommandLineTexts{kCliAll};
 

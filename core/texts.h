@@ -147,6 +147,20 @@ extern const Text kCliCheckBadLayer;      // %s: the Layer value
 extern const Text kCliCheckTruncated;     // %s: scenery.cfg
 extern const Text kCliCheckNothingFound;  // %s: the number of areas, %s: scenery.cfg
 extern const Text kCliCheckFound;         // %s: the number of areas, %s: scenery.cfg, %s: the number of findings
+// /restore and the copies /status names.
+extern const Text kCliDryRunOnly;         // %s: the switch
+extern const Text kCliRestoreFrom;        // %s: the copy, %s: its date, %s: scenery.cfg
+extern const Text kCliRestoreAdds;        // %s: Title, %s: Local
+extern const Text kCliRestoreRemoves;     // %s: Title, %s: Local
+extern const Text kCliRestoreKept;        // %s: the number of areas
+extern const Text kCliRestoreSame;        // %s: the copy
+extern const Text kCliRestoreCopyMissing; // %s: the copy
+extern const Text kCliRestoreCopyEmpty;   // %s: the copy
+extern const Text kCliRefusedRestoreCopy;
+extern const Text kCliRestoreDryRunDone;
+extern const Text kCliRestoreDone;        // %s: the copy, %s: the backup
+extern const Text kCliStatusCopy;         // %s: the copy, %s: its date
+extern const Text kCliStatusNoCopy;       // %s: the copy
 // The help of /?, in pieces: each tool shows the ones it has.
 extern const Text kCliHelpUsage;          // %s: the program's name
 extern const Text kCliHelpSceneryCommands;
@@ -158,6 +172,9 @@ extern const Text kCliHelpOrvane;
 extern const Text kCliHelpDryRun;
 extern const Text kCliHelpAreas;          // %s: the areas' names
 extern const Text kCliHelpExitCodes;
+extern const Text kCliHelpRestore;
+extern const Text kCliHelpRestoreDryRun;
+extern const Text kCliHelpRestoreExitCode;
 
 extern const std::span<const Text* const> kCommandLineTexts;
 }  // namespace texts

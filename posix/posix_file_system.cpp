@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "relative_path.h"
 
@@ -125,6 +126,21 @@ void PosixFileSystem::Copy(const std::string& from, const std::string& to) {
   if (error == 0 && ::fchmod(fd, sourceInfo.st_mode & 07777) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) Fail(to, error);
+}
+
+void PosixFileSystem::Delete(const std::string& path) {
+  const std::string native = Native(path);
+  struct stat info {};
+  if (::stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) Fail(path, EISDIR);
+  if (::unlink(native.c_str()) != 0 && errno != ENOENT) Fail(path, errno);
+}
+
+std::optional<FileTime> PosixFileSystem::ModifiedTime(const std::string& path) {
+  struct stat info {};
+  if (::stat(Native(path).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+  struct tm local {};
+  if (::localtime_r(&info.st_mtime, &local) == nullptr) return std::nullopt;
+  return FileTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 bool PosixFileSystem::AnyMatch(const std::string& pattern) {

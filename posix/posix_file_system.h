@@ -21,6 +21,9 @@ class PosixFileSystem : public FileSystem {
   // A temporary file beside the target, written, flushed to disk and renamed over it.
   void ReplaceAll(const std::string& path, std::string_view bytes) override;
   void Copy(const std::string& from, const std::string& to) override;
+  void Delete(const std::string& path) override;
+  // In the local time zone of the process (TZ).
+  std::optional<FileTime> ModifiedTime(const std::string& path) override;
   // Entries of the folder (files, folders, anything) whose names match, ignoring ASCII case.
   bool AnyMatch(const std::string& pattern) override;
   std::optional<std::string> RelativePath(const std::string& fromFolder,

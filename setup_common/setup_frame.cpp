@@ -61,6 +61,13 @@ void SetupFrame::EnablingRule() {
   for (std::string_view control : layout_.commandButtons) form()[control].SetEnabled(hasText);
 }
 
+void SetupFrame::HoldingSingleInstance() {
+  // Its message, if it fails, is the only sign: the commands open the library
+  // through the same step and stop there.
+  const std::string folder = form()[layout_.folderBox].AnsiText();
+  if (!folder.empty()) scenery_.OpenLibrary(folder);
+}
+
 void SetupFrame::Browse() {
   std::string folder = environment_.picker.SelectFolder(profile_.folderPickerPrompt.In(language()));
   if (!folder.empty()) form()[layout_.folderBox].SetAnsiText(folder);

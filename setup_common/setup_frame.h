@@ -74,6 +74,8 @@ class SetupFrame : public ToolFrame {
 
   // The enabling rule: the command buttons follow whether the box holds text.
   void EnablingRule();
+  // A restore of the library that was stopped on its way is finished or undone.
+  void HoldingSingleInstance() override;
   // The folder picker into the box; a cancelled picker changes nothing.
   void Browse();
   // A scenery command: question, procedure, (FS2004) the copy to NewScenery.CFG,

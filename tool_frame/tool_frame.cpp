@@ -63,6 +63,7 @@ void ToolFrame::FormShow() {
     return;
   }
   mutexCreated_ = true;
+  HoldingSingleInstance();
 }
 
 bool ToolFrame::FormCloseQuery() {

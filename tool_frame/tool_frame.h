@@ -85,6 +85,9 @@ class ToolFrame {
   // its own state here.
   virtual void FlipMoreBusyControls() {}
   void Flip(std::string_view control);
+  // Called by FormShow once the window holds its single-instance mutex, before the
+  // user can do anything: what must not run beside another copy of the tool.
+  virtual void HoldingSingleInstance() {}
 
   // ToggleBusy now and again when the scope ends, however it ends.
   class BusyScope {

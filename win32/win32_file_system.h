@@ -13,6 +13,8 @@ class Win32FileSystem : public FileSystem {
   std::string ReadAll(const std::string& path) override;
   void ReplaceAll(const std::string& path, std::string_view bytes) override;
   void Copy(const std::string& from, const std::string& to) override;
+  void Delete(const std::string& path) override;
+  std::optional<FileTime> ModifiedTime(const std::string& path) override;
   bool AnyMatch(const std::string& pattern) override;
   std::optional<std::string> RelativePath(const std::string& fromFolder,
                                           const std::string& toFolder) override;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -242,6 +244,67 @@ TEST_P(CommandLineGuiTools, CheckNamesADanglingAreaAndTheFirstRegisterKeepsTheLi
 
 INSTANTIATE_TEST_SUITE_P(Tools, CommandLineGuiTools, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Fs2004" : "Fs2002"); });
+
+// /restore and /restore:original by each real tool: the libraries swap byte for
+// byte, scenery.HVS_ORG stays, FS2004's NewScenery.CFG follows scenery.cfg, and a
+// damaged copy is refused with nothing touched.
+TEST_P(CommandLineGuiTools, RestoreAndRestoreOriginalSwapTheLibrariesByteForByte) {
+  const std::string original = kLibrary;
+  const std::string last = original + NewArea(2, "RJFF");
+  const std::string now = last + NewArea(3, "RJTT");
+  const std::string originalCopy = fs.sim() + "\\scenery.HVS_ORG";
+  const std::string newScenery = fs.sim() + "\\NewScenery.CFG";
+  WriteBytes(fs.cfg(), now);
+  WriteBytes(fs.backup(), last);
+  WriteBytes(originalCopy, original);
+  const auto expectLibraries = [&](const std::string& cfg, const std::string& backup) {
+    EXPECT_FILE(fs.cfg(), cfg);
+    EXPECT_FILE(fs.backup(), backup);
+    EXPECT_FILE(originalCopy, original);
+    if (Fs2004()) {
+      EXPECT_FILE(newScenery, cfg);
+    } else {
+      EXPECT_FALSE(Exists(newScenery));
+    }
+    EXPECT_FALSE(Exists(fs.sim() + "\\scenery.HVS_SWAP"));
+  };
+  const auto expectDone = [&](const Result& result, const std::string& copy) {
+    ASSERT_TRUE(result.exitCode.has_value()) << result.output;
+    EXPECT_EQ(*result.exitCode, 0u) << result.output;
+    EXPECT_NE(result.output.find("Restoring " + copy + " ("), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Done: scenery.cfg holds the library of " + copy + " again; the library before "
+                                 "it is now " + fs.backup() + ".\r\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_FALSE(result.windowShown);
+  };
+
+  const Result first = RunWithArguments(Exe(), "/restore");
+  expectDone(first, fs.backup());
+  EXPECT_NE(first.output.find("  removes Halvora Soft - RJTT (Local=..\\Kumonami4\\Addon Scenery\\Halvora Soft\\RJTT)"
+                              "\r\n  2 areas stay.\r\n"),
+            std::string::npos)
+      << first.output;
+  expectLibraries(last, now);
+  // A second restore undoes the first.
+  expectDone(RunWithArguments(Exe(), "/restore"), fs.backup());
+  expectLibraries(now, last);
+  expectDone(RunWithArguments(Exe(), "/restore:original"), originalCopy);
+  expectLibraries(original, now);
+  expectDone(RunWithArguments(Exe(), "/restore"), fs.backup());
+  expectLibraries(now, original);
+
+  // A backup that register and delete would refuse is no library to restore.
+  const std::string damaged = last.substr(0, 40) + std::string(1, '\0') + last.substr(40);
+  WriteBytes(fs.backup(), damaged);
+  const Result refused = RunWithArguments(Exe(), "/restore /overwritereadonly");
+  ASSERT_TRUE(refused.exitCode.has_value());
+  EXPECT_EQ(*refused.exitCode, 6u) << refused.output;
+  EXPECT_NE(refused.output.find("Refused: the copy cannot be restored."), std::string::npos) << refused.output;
+  EXPECT_FILE(fs.cfg(), now);
+  EXPECT_FILE(fs.backup(), damaged);
+  EXPECT_FILE(originalCopy, original);
+}
 
 TEST_F(CommandLineGui, FolderOptionWithSpacesInQuotesAndTheKeepAnswer) {
   DeleteKey(kFs2004Key);
@@ -581,6 +644,125 @@ TEST_F(CommandLineGui, AFacMergeStillRunningFromTheToolsFolderRefusesTheFacility
   ExpectRun(RunWithArguments(fs.fs8(), "/registerfacility RJTT"), 0,
             "May I register the AFCAD file?\r\nAnswer: Yes\r\nWaiting for FacMerge.exe to end...\r\n"
             "FacMerge.exe ended with exit code 0.\r\nRegistration of the AFCAD file was completed.\r\nDone.\r\n");
+}
+
+
+// A library padded with comment lines, so that the restore's reads and writes take
+// a part of its run that kills can land in, of few areas, so that each run's
+// other work stays short.
+std::string BigLibrary(int areas) {
+  std::string library = kLibrary;
+  for (int i = 2; i <= areas; ++i) {
+    char section[16];
+    std::snprintf(section, sizeof section, "[Area.%03d]", i);
+    library += std::string(section) + "\r\nTitle=Area " + std::to_string(i) + "\r\nLocal=Addon Scenery\\Area" +
+               std::to_string(i) + "\r\nLayer=" + std::to_string(i) + "\r\nActive=TRUE\r\nRequired=FALSE\r\n" +
+               "; " + std::string(10000, 'x') + "\r\n\r\n";
+  }
+  return library;
+}
+
+// The real FS2004 tool ended by TerminateProcess at moments spread over its /restore
+// run, hundreds of times: scenery.cfg is always one whole library, neither library
+// is ever lost, and the next run finishes or undoes the swap. Each run restores
+// whatever the last one left, so the two libraries trade places back and forth.
+TEST_F(CommandLineGui, ARestoreKilledAtAnyMomentLosesNoLibrary) {
+  const std::string original = BigLibrary(58);
+  const std::string originalCopy = fs.sim() + "\\scenery.HVS_ORG";
+  const std::string newScenery = fs.sim() + "\\NewScenery.CFG";
+  const std::string journal = fs.sim() + "\\scenery.HVS_SWAP";
+  std::string library = BigLibrary(60), backup = BigLibrary(59);
+  WriteBytes(fs.cfg(), library);
+  WriteBytes(fs.backup(), backup);
+  WriteBytes(originalCopy, original);
+  WriteBytes(newScenery, library);
+  const auto is = [](const std::string& path, const std::string& bytes) {
+    const auto content = ReadBytes(path);
+    return content && *content == bytes;
+  };
+
+  // How long a whole run takes, and how far into it the swap begins (its journal
+  // appears). Watching for the journal slows the run, so the two are measured apart.
+  using Clock = std::chrono::steady_clock;
+  using Micros = std::chrono::microseconds;
+  Micros run{};
+  double swapShare = 0;
+  constexpr int kMeasured = 3;
+  for (int i = 0; i < 2 * kMeasured; ++i) {
+    const bool watched = i % 2 == 1;
+    const auto start = Clock::now();
+    Program restore(fs.fs9(), "/restore");
+    std::optional<Clock::time_point> journalSeen;
+    if (watched) {
+      while (restore.Running())
+        if (!journalSeen && Exists(journal)) journalSeen = Clock::now();
+    }
+    ASSERT_EQ(restore.WaitForExit(), std::optional<DWORD>(0));
+    const auto end = Clock::now();
+    if (watched)
+      swapShare += std::chrono::duration<double>(journalSeen.value_or(end) - start) /
+                   std::chrono::duration<double>(end - start) / kMeasured;
+    else
+      run += std::chrono::duration_cast<Micros>(end - start) / kMeasured;
+    std::swap(library, backup);
+    ASSERT_TRUE(is(fs.cfg(), library));
+  }
+  const Micros swap = std::chrono::duration_cast<Micros>(run * swapShare);
+
+  // Every other kill anywhere in the run, the others from a little before the swap to the run's end;
+  // each in an order that does not drift with the machine's load.
+  constexpr int kKills = 300;
+  const Micros swapFrom = swap * 9 / 10;
+  int beforeTheSwap = 0, inTheSwap = 0, afterTheSwap = 0, ended = 0, finished = 0, undone = 0;
+  for (int i = 0; i < kKills; ++i) {
+    const int step = (i / 2 * 37) % (kKills / 2);
+    const Micros delay = i % 2 == 0 ? run * step / (kKills / 2) : swapFrom + (run - swapFrom) * step / (kKills / 2);
+    SCOPED_TRACE("kill " + std::to_string(i) + " after " + std::to_string(delay.count()) + " us");
+    {
+      // From before the start, as measured: much of a run passes inside CreateProcess.
+      const auto until = Clock::now() + delay;
+      Program restore(fs.fs9(), "/restore");
+      while (Clock::now() < until) Sleep(0);
+      if (!restore.Running()) ++ended;
+      restore.Kill();
+    }
+    // One whole library in scenery.cfg; the one before and the restored one both kept.
+    const bool restored = is(fs.cfg(), backup);
+    ASSERT_TRUE(restored || is(fs.cfg(), library)) << "scenery.cfg is torn";
+    const bool journalLeft = Exists(journal);
+    ASSERT_TRUE(is(fs.cfg(), library) || (journalLeft && is(journal, library)) || is(fs.backup(), library))
+        << "the library before is lost";
+    ASSERT_TRUE(restored || is(fs.backup(), backup)) << "the restored library is lost";
+    if (journalLeft)
+      ++inTheSwap;
+    else if (restored)
+      ++afterTheSwap;
+    else
+      ++beforeTheSwap;
+
+    // The next run finishes or undoes the swap before it does anything else.
+    const Result status = RunWithArguments(fs.fs9(), "/status");
+    ASSERT_EQ(status.exitCode, std::optional<DWORD>(0)) << status.output;
+    ASSERT_FALSE(Exists(journal));
+    if (is(fs.cfg(), backup)) {
+      ++finished;
+      ASSERT_TRUE(is(fs.backup(), library));
+      std::swap(library, backup);
+    } else {
+      ++undone;
+      ASSERT_TRUE(is(fs.cfg(), library));
+      ASSERT_TRUE(is(fs.backup(), backup));
+    }
+    ASSERT_TRUE(is(newScenery, library));
+  }
+  EXPECT_TRUE(is(originalCopy, original));
+  std::printf("/restore runs %lld us, its swap from about %lld us; %d kills: %d before the swap, %d inside it "
+              "(journal left), %d after it (%d of them after the run ended); the next run left %d restored, %d "
+              "as before\n",
+              static_cast<long long>(run.count()), static_cast<long long>(swap.count()), kKills, beforeTheSwap,
+              inTheSwap, afterTheSwap, ended, finished, undone);
+  // A count that says something: kills inside the swap, not only before and after it.
+  EXPECT_GT(inTheSwap, kKills / 20);
 }
 
 }  // namespace

@@ -112,9 +112,9 @@ const ParseCase kParseCases[] = {
     {"KeepWithoutDelete", &kFs2004CommandLine, {"/register", "/orvane:keep"},
      Error("/orvane:keep goes with /delete only.")},
     {"DryRunWithRegister", &kFs2004CommandLine, {"/register", "/dryrun"},
-     Error("/dryrun goes with /delete only.")},
+     Error("/dryrun goes with /delete or /restore only.")},
     {"DryRunWithStatus", &kFs2002CommandLine, {"-DRYRUN", "/status", "RJTT"},
-     Error("-DRYRUN goes with /delete only.")},
+     Error("-DRYRUN goes with /delete or /restore only.")},
     {"DryRunTwice", &kFs2004CommandLine, {"/delete", "/dryrun", "/dryrun"},
      Error("/dryrun is given more than once.")},
     {"DryRunWithValue", &kFs2004CommandLine, {"/delete", "/dryrun:yes"}, Error("Invalid value: /dryrun:yes")},
@@ -1004,6 +1004,8 @@ TEST(CommandLineRun, StatusListsEveryAreaAndAnAreasExitCodeTellsWhetherItIsListe
       "RJTT: installed yes, listed yes, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTT",
       "RJTT_GC4: installed no, listed no, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTT_GC4",
       "Km4_Vehicles: installed no, listed no, Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\Km4_Vehicles",
+      "Copy C:\\FS9\\scenery.HVS_BAK: none",
+      "Copy C:\\FS9\\scenery.HVS_ORG: none",
       "Done."};
   EXPECT_EQ(run.out.lines, expected);
 
@@ -1243,11 +1245,12 @@ TEST_P(Check, ListsEachFindingAndTellsByItsExitCodeWhetherThereWasAny) {
   expected.push_back(std::to_string(c.areas) + " areas checked in " + c.cfg + ": " +
                      (c.findings.empty() ? "nothing found." : std::to_string(c.findings.size()) + " found."));
   EXPECT_EQ(run.out.lines, expected);
-  // Read only, and about one question after a path per area.
+  // Read only, and about one question after a path per area (and one after a
+  // restore's journal).
   EXPECT_EQ(run.files.Files(), filesBefore);
   EXPECT_EQ(run.files.Content(c.cfg), cfgBefore);
   EXPECT_EQ(run.files.Calls(Op::Replace) + run.files.Calls(Op::Copy) + run.files.Calls(Op::SetAttributes), 0);
-  EXPECT_LE(run.files.attributeCalls, c.areas + 3);
+  EXPECT_LE(run.files.attributeCalls, c.areas + 4);
   EXPECT_EQ(run.singleInstance.checked, std::vector<std::string>{"KM4-FS2004"});
 }
 
@@ -1465,6 +1468,386 @@ TEST(CommandLineUnrepresentable, TheArgumentIsNamedAsTypedAndTheRunIsAUsageError
     RecordingSink out;
     EXPECT_EQ(RefuseUnrepresentableArgument(*c.tool, typed, out, c.language), ExitCode(Outcome::UsageError));
     EXPECT_EQ(out.lines, c.lines);
+  }
+}
+
+// --- /restore: the library of a copy beside it back in place, in one step
+
+// The three libraries of a restore: the original one (scenery.HVS_ORG), the one
+// before the last change (scenery.HVS_BAK) and the one now (scenery.cfg).
+struct RestoreLibraries {
+  std::string original, last, now;
+};
+
+RestoreLibraries MakeLibraries(const CommandLineRun& run) {
+  std::vector<CfgSection> sections = DefaultLibrary();
+  RestoreLibraries libraries{CfgBytes(sections), {}, {}};
+  sections.push_back(Area(6, "Kumonami RJFF", run.Local("RJFF"), 6));
+  libraries.last = CfgBytes(sections);
+  sections.push_back(Area(7, "Kumonami RJTT", run.Local("RJTT"), 7));
+  libraries.now = CfgBytes(sections);
+  return libraries;
+}
+
+struct RestoreCase {
+  const char* name;
+  const CommandLineTool* tool;
+  std::vector<std::string> arguments;
+  // Sets up the run on top of the three libraries in the simulator's folder.
+  std::function<void(CommandLineRun&, const RestoreLibraries&)> arrange;
+  int exitCode;
+  // The library's folder, where the copies are and the restore writes.
+  std::string folder;
+  // Done: which library each file holds afterwards ('O', 'L', 'N': original, last,
+  // now; '-': none). Any other outcome: every file as it was.
+  std::string cfg, backup, original, newScenery;
+  // A line the output must hold.
+  std::string line;
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* out) { *out << c.name; }
+
+const char kVirtualStoreFolder[] = "C:\\Users\\Player\\AppData\\Local\\VirtualStore\\FS9";
+const char kRefusedCopy[] = "Refused: the copy cannot be restored. scenery.cfg and its copies were left as they were.";
+
+const RestoreCase kRestoreCases[] = {
+    {"LastFs2004", &kFs2004CommandLine, {"/restore"}, {}, 0, "C:\\FS9", "L", "N", "O", "L",
+     "Done: scenery.cfg holds the library of C:\\FS9\\scenery.HVS_BAK again; the library before it is now "
+     "C:\\FS9\\scenery.HVS_BAK."},
+    {"LastFs2002", &kFs2002CommandLine, {"/restore"}, {}, 0, "C:\\FS2002", "L", "N", "O", "-",
+     "  removes Kumonami RJTT (Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJTT)"},
+    {"OriginalFs2004", &kFs2004CommandLine, {"/RESTORE:Original"}, {}, 0, "C:\\FS9", "O", "N", "O", "O",
+     "  5 areas stay."},
+    {"OriginalFs2002", &kFs2002CommandLine, {"-restore:original"}, {}, 0, "C:\\FS2002", "O", "N", "O", "-",
+     "  removes Kumonami RJFF (Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJFF)"},
+    // The first change the tools ever make keeps the library as it was, restore or not.
+    {"FirstChangeKeepsTheOriginal", &kFs2004CommandLine, {"/restore"},
+     [](CommandLineRun& run, const RestoreLibraries&) { run.files.Remove("C:\\FS9\\scenery.HVS_ORG"); }, 0,
+     "C:\\FS9", "L", "N", "N", "L", "  6 areas stay."},
+    {"TheVirtualStoreCopy", &kFs2004CommandLine, {"/restore"},
+     [](CommandLineRun& run, const RestoreLibraries& libraries) {
+       for (const char* name : {"scenery.cfg", "scenery.HVS_BAK", "scenery.HVS_ORG"})
+         run.files.AddFile(std::string(kVirtualStoreFolder) + "\\" + name,
+                           *run.files.Content("C:\\FS9\\" + std::string(name)));
+       // The real file beside: the simulator does not read it, and it stays.
+       run.files.AddFile("C:\\FS9\\scenery.cfg", libraries.original);
+     },
+     0, kVirtualStoreFolder, "L", "N", "O", "L", "Restoring " + std::string(kVirtualStoreFolder) +
+     "\\scenery.HVS_BAK (2026-12-18 09:30:00) in place of " + kVirtualStoreFolder + "\\scenery.cfg:"},
+    // The one first copy of a library may be beside its other place.
+    {"TheOriginalBesideTheRealFile", &kFs2004CommandLine, {"/restore:original"},
+     [](CommandLineRun& run, const RestoreLibraries& libraries) {
+       run.files.AddFile(std::string(kVirtualStoreFolder) + "\\scenery.cfg", libraries.now);
+       run.files.AddFile(std::string(kVirtualStoreFolder) + "\\scenery.HVS_BAK", libraries.last);
+       run.files.AddFile("C:\\FS9\\scenery.cfg", libraries.original);
+     },
+     0, kVirtualStoreFolder, "O", "N", "-", "O", "Restoring C:\\FS9\\scenery.HVS_ORG (2026-12-18 09:30:00) in place of " +
+     std::string(kVirtualStoreFolder) + "\\scenery.cfg:"},
+    {"ReadOnlyWithTheOption", &kFs2002CommandLine, {"/restore", "/overwritereadonly"},
+     [](CommandLineRun& run, const RestoreLibraries& libraries) {
+       run.files.AddFile(run.Cfg(), libraries.now, kAttrReadOnly);
+       // A read-only library's backup was read-only as the library was.
+       run.files.AddFile(run.Backup(), libraries.last, kAttrReadOnly);
+     },
+     0, "C:\\FS2002", "L", "N", "O", "-", "Answer: Yes"},
+    {"ReadOnlyWithoutTheOption", &kFs2004CommandLine, {"/restore"},
+     [](CommandLineRun& run, const RestoreLibraries& libraries) {
+       run.files.AddFile(run.Cfg(), libraries.now, kAttrReadOnly);
+     },
+     2, "C:\\FS9", "", "", "", "",
+     "Refused: scenery.cfg is read-only and was left as it was. Give /overwritereadonly to overwrite it."},
+    {"ReadOnlyDryRun", &kFs2004CommandLine, {"/restore", "/dryrun"},
+     [](CommandLineRun& run, const RestoreLibraries& libraries) {
+       run.files.AddFile(run.Cfg(), libraries.now, kAttrReadOnly);
+     },
+     2, "C:\\FS9", "", "", "", "", "Answer: No"},
+    {"DryRun", &kFs2004CommandLine, {"/restore:original", "/dryrun"}, {}, 0, "C:\\FS9", "", "", "", "",
+     "Dry run: the restore can go ahead. Nothing was written."},
+    {"SimulatorRunning", &kFs2004CommandLine, {"/restore", "/overwritereadonly"},
+     [](CommandLineRun& run, const RestoreLibraries&) { run.running.running = {"C:\\FS9\\FS9.EXE"}; }, 2,
+     "C:\\FS9", "", "", "", "", "FS2004 (C:\\FS9\\fs9.exe) is running. Close it, then try again."},
+    {"AnotherCopyRunning", &kFs2002CommandLine, {"/restore"},
+     [](CommandLineRun& run, const RestoreLibraries&) { run.singleInstance.names->insert("KM4-FS2002"); }, 2,
+     "C:\\FS2002", "", "", "", "", "Refused: another copy of the tool is running."},
+    {"NoBackup", &kFs2004CommandLine, {"/restore"},
+     [](CommandLineRun& run, const RestoreLibraries&) { run.files.Remove(run.Backup()); }, 6, "C:\\FS9", "", "",
+     "", "", "There is no C:\\FS9\\scenery.HVS_BAK to restore."},
+    {"NoOriginal", &kFs2002CommandLine, {"/restore:original"},
+     [](CommandLineRun& run, const RestoreLibraries&) { run.files.Remove("C:\\FS2002\\scenery.HVS_ORG"); }, 6,
+     "C:\\FS2002", "", "", "", "", "There is no C:\\FS2002\\scenery.HVS_ORG to restore."},
+    {"EmptyBackup", &kFs2004CommandLine, {"/restore"},
+     [](CommandLineRun& run, const RestoreLibraries&) { run.files.AddFile(run.Backup(), ""); }, 6, "C:\\FS9", "",
+     "", "", "", "C:\\FS9\\scenery.HVS_BAK lists no area: it is no scenery library to restore."},
+    {"BackupWithoutAreas", &kFs2004CommandLine, {"/restore"},
+     [](CommandLineRun& run, const RestoreLibraries&) {
+       run.files.AddFile(run.Backup(), CfgBytes({DefaultLibrary()[0]}));
+     },
+     6, "C:\\FS9", "", "", "", "", kRefusedCopy},
+    {"BackupWithANul", &kFs2004CommandLine, {"/restore"},
+     [](CommandLineRun& run, const RestoreLibraries& libraries) {
+       std::string damaged = libraries.last;
+       damaged[damaged.size() / 2] = '\0';
+       run.files.AddFile(run.Backup(), damaged);
+     },
+     6, "C:\\FS9", "", "", "", "",
+     "\"C:\\FS9\\scenery.HVS_BAK\" is damaged (it contains a NUL byte) and was not changed.\nThe process will be "
+     "stopped."},
+    {"OriginalWithABadLayer", &kFs2002CommandLine, {"/restore:original", "/overwritereadonly"},
+     [](CommandLineRun& run, const RestoreLibraries&) {
+       std::vector<CfgSection> sections = DefaultLibrary();
+       sections.push_back({"Area.006", {"Title=Broken", "Local=Scenery\\Broken", "Layer=six"}});
+       run.files.AddFile("C:\\FS2002\\scenery.HVS_ORG", CfgBytes(sections));
+     },
+     6, "C:\\FS2002", "", "", "", "",
+     "The Layer value \"six\" of [Area.006] is not a number.\nC:\\FS2002\\scenery.HVS_ORG\nThe process will be "
+     "stopped."},
+    {"BackupIsTheLibrary", &kFs2004CommandLine, {"/restore"},
+     [](CommandLineRun& run, const RestoreLibraries& libraries) { run.files.AddFile(run.Backup(), libraries.now); },
+     1, "C:\\FS9", "", "", "", "",
+     "Nothing to do: C:\\FS9\\scenery.HVS_BAK holds the same library as scenery.cfg. scenery.cfg was left as it "
+     "was."},
+};
+
+class Restore : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(Restore, PutsTheCopyBackOrTouchesNothing) {
+  const RestoreCase& c = GetParam();
+  CommandLineRun run(*c.tool);
+  const RestoreLibraries libraries = MakeLibraries(run);
+  run.files.AddFile(run.Cfg(), libraries.now);
+  run.files.AddFile(run.Backup(), libraries.last);
+  run.files.AddFile(run.Sim() + "\\scenery.HVS_ORG", libraries.original);
+  if (c.arrange) c.arrange(run, libraries);
+  const auto before = AllFiles(run.files);
+
+  EXPECT_EQ(run.Run(c.arguments), c.exitCode) << run.out.All();
+  EXPECT_TRUE(run.out.Has(c.line)) << run.out.All();
+  if (c.cfg.empty()) {
+    EXPECT_EQ(AllFiles(run.files), before) << "nothing touched";
+    return;
+  }
+  const auto library = [&](const std::string& label) -> std::optional<std::string> {
+    if (label == "O") return libraries.original;
+    if (label == "L") return libraries.last;
+    if (label == "N") return libraries.now;
+    return std::nullopt;
+  };
+  EXPECT_EQ(run.files.Content(c.folder + "\\scenery.cfg"), library(c.cfg));
+  EXPECT_EQ(run.files.Content(c.folder + "\\scenery.HVS_BAK"), library(c.backup));
+  EXPECT_EQ(run.files.Content(c.folder + "\\scenery.HVS_ORG"), library(c.original));
+  EXPECT_EQ(run.files.Content(c.folder + "\\NewScenery.CFG"), library(c.newScenery));
+  EXPECT_FALSE(run.files.Content(c.folder + "\\scenery.HVS_SWAP").has_value()) << "the journal is gone";
+  EXPECT_EQ(run.files.Attributes(c.folder + "\\scenery.cfg").value_or(0) & kAttrReadOnly, 0u);
+  // Nothing else was written.
+  for (const auto& [path, file] : before) {
+    if (path.starts_with(c.folder + "\\")) continue;
+    EXPECT_EQ(run.files.Content(path), file.second) << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, Restore, ::testing::ValuesIn(kRestoreCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineRestore, ListsWhatItAddsAndRemovesAndHowManyStay) {
+  CommandLineRun run(kFs2004CommandLine);
+  const RestoreLibraries libraries = MakeLibraries(run);
+  run.files.AddFile(run.Cfg(), libraries.last);
+  // The original had an area the library no longer lists, under another case of its Local.
+  std::vector<CfgSection> original = DefaultLibrary();
+  original[3].lines[1] = "Local=SCENERY\\0000";
+  original.push_back(Area(6, "Old Airport", "Addon Scenery\\Old", 6));
+  run.files.AddFile("C:\\FS9\\scenery.HVS_ORG", CfgBytes(original));
+  run.files.SetModifiedTime("C:\\FS9\\scenery.HVS_ORG", {2024, 3, 9, 17, 4, 5});
+
+  EXPECT_EQ(run.Run({"/restore:original", "/dryrun"}), 0);
+  EXPECT_EQ(run.out.lines,
+            (std::vector<std::string>{"Restoring C:\\FS9\\scenery.HVS_ORG (2024-03-09 17:04:05) in place of "
+                                      "C:\\FS9\\scenery.cfg:",
+                                      "  adds Old Airport (Local=Addon Scenery\\Old)",
+                                      "  removes Kumonami RJFF (Local=D:\\Addon\\Addon Scenery\\Halvora Soft\\RJFF)",
+                                      "  5 areas stay.", "Dry run: the restore can go ahead. Nothing was written."}));
+  EXPECT_EQ(run.files.Content(run.Cfg()), libraries.last);
+}
+
+TEST(CommandLineRestore, TwoRestoresInARowGiveTheLibraryBackByteForByte) {
+  for (const CommandLineTool* tool : {&kFs2004CommandLine, &kFs2002CommandLine}) {
+    for (const char* first : {"/restore", "/restore:original"}) {
+      SCOPED_TRACE(std::string(tool->programName) + " " + first);
+      CommandLineRun run(*tool);
+      const RestoreLibraries libraries = MakeLibraries(run);
+      // An untidy library, as another program may leave it: the restore copies bytes, it rewrites nothing.
+      const std::string now = "; edited by hand\n" + libraries.now + "[Area.009]\nTitle=x\nLocal=y\nLayer=9";
+      run.files.AddFile(run.Cfg(), now);
+      run.files.AddFile(run.Backup(), libraries.last);
+      run.files.AddFile(run.Sim() + "\\scenery.HVS_ORG", libraries.original);
+
+      EXPECT_EQ(run.Run({first}), 0) << run.out.All();
+      EXPECT_EQ(run.Run({"/restore"}), 0) << run.out.All();
+      EXPECT_EQ(run.files.Content(run.Cfg()), now);
+      EXPECT_EQ(run.files.Content(run.Backup()),
+                std::string(first) == "/restore" ? libraries.last : libraries.original);
+      EXPECT_EQ(run.files.Content(run.Sim() + "\\scenery.HVS_ORG"), libraries.original);
+      if (run.Fs2004()) {
+        EXPECT_EQ(run.files.Content(run.Sim() + "\\NewScenery.CFG"), now);
+      }
+    }
+  }
+}
+
+TEST(CommandLineRestore, StatusNamesTheCopiesWithTheirDates) {
+  CommandLineRun run(kFs2002CommandLine);
+  run.Library({});
+  run.files.AddFile(run.Backup(), "[Area.001]\r\n");
+  run.files.SetModifiedTime(run.Backup(), {2026, 1, 2, 3, 4, 5});
+  EXPECT_EQ(run.Run({"/status"}), 0);
+  const std::vector<std::string> tail(run.out.lines.end() - 3, run.out.lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Copy C:\\FS2002\\scenery.HVS_BAK: 2026-01-02 03:04:05",
+                                            "Copy C:\\FS2002\\scenery.HVS_ORG: none", "Done."}));
+}
+
+// A program killed on its way: the file system stops dead before the chosen write.
+struct Killed {};
+
+class KillingFileSystem : public WatchedFileSystem {
+ public:
+  using WatchedFileSystem::WatchedFileSystem;
+  int killBefore = -1;  // the write that does not happen, counted from 0; -1: none
+  int writes = 0;
+  void ReplaceAll(const std::string& path, std::string_view bytes) override {
+    Write();
+    WatchedFileSystem::ReplaceAll(path, bytes);
+  }
+  void Copy(const std::string& from, const std::string& to) override {
+    Write();
+    WatchedFileSystem::Copy(from, to);
+  }
+  void SetAttributes(const std::string& path, std::uint32_t attributes) override {
+    Write();
+    WatchedFileSystem::SetAttributes(path, attributes);
+  }
+  void Delete(const std::string& path) override {
+    Write();
+    WatchedFileSystem::Delete(path);
+  }
+
+ private:
+  void Write() {
+    if (writes++ == killBefore) throw Killed{};
+  }
+};
+
+TEST(CommandLineRestore, ARestoreStoppedAtAnyStepIsFinishedOrUndoneByTheNextRun) {
+  struct Case {
+    const CommandLineTool* tool;
+    const char* restore;
+    std::vector<std::string> nextRun;
+    bool readOnly;
+  };
+  const Case cases[] = {
+      {&kFs2004CommandLine, "/restore", {"/status"}, false},
+      {&kFs2004CommandLine, "/restore:original", {"/check"}, true},
+      {&kFs2002CommandLine, "/restore", {"/register"}, true},
+      {&kFs2002CommandLine, "/restore:original", {"/restore", "/dryrun"}, false},
+      {&kFs2004CommandLine, "/restore", {"/delete"}, false},
+  };
+  for (const Case& c : cases) {
+    int writes = 0;
+    // First a run that is not killed counts the writes; then one killed before each.
+    for (int kill = -1; kill < writes; ++kill) {
+      SCOPED_TRACE(std::string(c.tool->programName) + " " + c.restore + " killed before write " +
+                   std::to_string(kill) + ", then " + c.nextRun[0]);
+      CommandLineRun setup(*c.tool);
+      KillingFileSystem files(setup.codePage);
+      const RestoreLibraries libraries = MakeLibraries(setup);
+      const bool original = std::string_view(c.restore) == "/restore:original";
+      const std::string& restored = original ? libraries.original : libraries.last;
+      files.AddFile(setup.Cfg(), libraries.now, c.readOnly ? kAttrReadOnly : kAttrArchive);
+      files.AddFile(setup.Backup(), libraries.last);
+      files.AddFile(setup.Sim() + "\\scenery.HVS_ORG", libraries.original);
+      const std::string newScenery = setup.Sim() + "\\NewScenery.CFG";
+      if (setup.Fs2004()) files.AddFile(newScenery, libraries.now);
+
+      const auto run = [&](std::vector<std::string> arguments) {
+        CommandLineSystem system{files, setup.registry, setup.codePage, setup.language, setup.userFolders,
+                                 setup.starter, setup.running, setup.out, {}, {}};
+        testing::FakeSingleInstance singleInstance;
+        return RunSetupCommandLine(*c.tool, arguments, system, setup.programFolder, singleInstance);
+      };
+      files.killBefore = kill;
+      bool killed = false;
+      try {
+        EXPECT_EQ(run({c.restore, "/overwritereadonly"}), 0) << setup.out.All();
+      } catch (const Killed&) {
+        killed = true;
+      }
+      if (!killed) {
+        EXPECT_EQ(kill, -1);
+        writes = files.writes;
+        EXPECT_EQ(files.Content(setup.Cfg()), restored);
+        continue;
+      }
+      // Whole files, and both libraries kept: the one before in scenery.cfg, the journal or the backup.
+      const std::string journal = setup.Sim() + "\\scenery.HVS_SWAP";
+      const auto holds = [&](const std::string& path, const std::string& bytes) {
+        return files.Content(path) == bytes;
+      };
+      EXPECT_TRUE(holds(setup.Cfg(), libraries.now) || holds(setup.Cfg(), restored));
+      EXPECT_TRUE(holds(setup.Cfg(), libraries.now) || holds(journal, libraries.now) ||
+                  holds(setup.Backup(), libraries.now));
+      EXPECT_TRUE(holds(setup.Cfg(), restored) || holds(original ? setup.Sim() + "\\scenery.HVS_ORG" : setup.Backup(),
+                                                         restored));
+      EXPECT_EQ(files.Content(setup.Sim() + "\\scenery.HVS_ORG"), libraries.original);
+
+      files.killBefore = -1;
+      setup.out.lines.clear();
+      setup.Install("RJTT");
+      files.AddFile(setup.Local("RJTT") + "\\Scenery\\area.bgl", "BGL");
+      const bool finished = holds(setup.Cfg(), restored);
+      run(c.nextRun);
+      EXPECT_FALSE(files.Content(journal).has_value()) << setup.out.All();
+      const std::string nextCommand = c.nextRun[0];
+      if (nextCommand == "/register" || nextCommand == "/delete") continue;  // those change the library in turn
+      if (finished) {
+        EXPECT_EQ(files.Content(setup.Cfg()), restored);
+        EXPECT_EQ(files.Content(setup.Backup()), libraries.now);
+        if (setup.Fs2004()) {
+          EXPECT_EQ(files.Content(newScenery), restored);
+        }
+      } else {
+        EXPECT_EQ(files.Content(setup.Cfg()), libraries.now);
+        EXPECT_EQ(files.Content(setup.Backup()), libraries.last);
+        if (setup.Fs2004()) {
+          EXPECT_EQ(files.Content(newScenery), libraries.now);
+        }
+      }
+    }
+    EXPECT_GE(writes, 4) << "the journal, scenery.cfg, the backup and the journal's removal at least";
+  }
+}
+
+TEST(CommandLineRestore, AWriteRefusedOnTheWayFailsAndTheNextRunMendsTheSwap) {
+  // FS2002's swap replaces the journal, scenery.cfg and the backup, in that order.
+  struct Case {
+    int failingReplace;
+    bool restoredAtLast;  // the next run finishes the swap (else it undoes it)
+  } cases[] = {{0, false}, {1, false}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failingReplace);
+    CommandLineRun run(kFs2002CommandLine);
+    const RestoreLibraries libraries = MakeLibraries(run);
+    run.files.AddFile(run.Cfg(), libraries.now);
+    run.files.AddFile(run.Backup(), libraries.last);
+    run.files.AddFile(run.Sim() + "\\scenery.HVS_ORG", libraries.original);
+    run.files.FailOn(Op::Replace, "There is not enough space on the disk.", c.failingReplace);
+
+    EXPECT_EQ(run.Run({"/restore"}), 3) << run.out.All();
+    EXPECT_TRUE(run.out.Has("Failed: the command was stopped.")) << run.out.All();
+    run.out.lines.clear();
+    EXPECT_EQ(run.Run({"/status"}), 0) << run.out.All();
+    EXPECT_FALSE(run.files.Content(run.Sim() + "\\scenery.HVS_SWAP").has_value());
+    EXPECT_EQ(run.files.Content(run.Cfg()), c.restoredAtLast ? libraries.last : libraries.now);
+    EXPECT_EQ(run.files.Content(run.Backup()), c.restoredAtLast ? libraries.now : libraries.last);
+    EXPECT_EQ(run.files.Content(run.Sim() + "\\scenery.HVS_ORG"), libraries.original);
   }
 }
 

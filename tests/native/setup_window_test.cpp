@@ -146,6 +146,44 @@ TEST_P(SetupStart, ASecondCopyIsRefusedAtTheFirstShow) {
   EXPECT_EQ(tool.singleInstance.releases, 0);
 }
 
+TEST_P(SetupStart, ARestoreStoppedOnItsWayIsFinishedOrUndoneOnceTheWindowHoldsItsMutex) {
+  const std::string before = kDefaultCfg;
+  const std::string restored = kDefaultCfg + "[Area.002]\r\nTitle=Old\r\nLocal=Old\r\nLayer=2\r\n\r\n";
+  struct Case {
+    const char* name;
+    bool cfgRestored;  // the restore had replaced scenery.cfg when it stopped
+    bool secondCopy;   // another copy of the tool holds the mutex
+  } cases[] = {{"finished", true, false}, {"undone", false, false}, {"beside another copy", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupTool tool(Tool());
+    tool.files.AddFile(tool.Sim("scenery.cfg"), c.cfgRestored ? restored : before);
+    tool.files.AddFile(tool.Sim("scenery.HVS_SWAP"), before);
+    tool.files.AddFile(tool.Sim("scenery.HVS_BAK"), restored);
+    tool.files.AddFile(tool.Sim("NewScenery.CFG"), before);
+    if (c.secondCopy) tool.singleInstance.names->insert(Tool().mutex);
+    const auto filesNow = [&] {
+      std::vector<std::optional<std::string>> now;
+      for (const char* name : {"scenery.cfg", "scenery.HVS_BAK", "scenery.HVS_SWAP", "NewScenery.CFG"})
+        now.push_back(tool.files.Content(tool.Sim(name)));
+      return now;
+    };
+    const auto untouched = filesNow();
+    std::vector<std::optional<std::string>> seen;
+    tool.Run([&](HeadlessForm&) { seen = filesNow(); });
+    if (c.secondCopy) {
+      // The other copy may be the restore itself, at work.
+      EXPECT_EQ(filesNow(), untouched);
+      continue;
+    }
+    const std::optional<std::string> newScenery = Tool().copiesNewSceneryCfg && c.cfgRestored ? restored : before;
+    EXPECT_EQ(seen, (std::vector<std::optional<std::string>>{c.cfgRestored ? restored : before,
+                                                             c.cfgRestored ? before : restored, std::nullopt,
+                                                             newScenery}));
+    EXPECT_TRUE(tool.boxes.shown.empty());
+  }
+}
+
 TEST_P(SetupStart, TheOtherToolsMutexDoesNotStopThisOne) {
   SetupTool tool(Tool());
   tool.singleInstance.names->insert(Tool().otherToolsMutex);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -86,6 +90,34 @@ TEST_F(PosixFileSystemTest, ReplaceAllLeavesOnlyTheTarget) {
   std::ifstream in(folder_ / "scenery.cfg");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "second");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(PosixFileSystemTest, DeleteRemovesAFileAndTakesNoFileAsDone) {
+  Write("scenery.HVS_SWAP");
+  files_.Delete(Path("scenery.HVS_SWAP"));
+  EXPECT_FALSE(fs::exists(folder_ / "scenery.HVS_SWAP"));
+  files_.Delete(Path("scenery.HVS_SWAP"));  // nothing there: no failure
+  fs::create_directories(folder_ / "folder");
+  EXPECT_THROW(files_.Delete(Path("folder")), FileError);
+}
+
+TEST_F(PosixFileSystemTest, ModifiedTimeIsTheLastWriteInLocalTime) {
+  Write("scenery.HVS_BAK");
+  struct tm local {};
+  local.tm_year = 2024 - 1900;
+  local.tm_mon = 2;
+  local.tm_mday = 9;
+  local.tm_hour = 17;
+  local.tm_min = 4;
+  local.tm_sec = 5;
+  local.tm_isdst = -1;
+  const time_t when = ::mktime(&local);
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (folder_ / "scenery.HVS_BAK").c_str(), times, 0), 0);
+  EXPECT_EQ(files_.ModifiedTime(Path("scenery.HVS_BAK")), (FileTime{2024, 3, 9, 17, 4, 5}));
+  EXPECT_EQ(files_.ModifiedTime(Path("absent")), std::nullopt);
+  fs::create_directories(folder_ / "folder");
+  EXPECT_EQ(files_.ModifiedTime(Path("folder")), std::nullopt);
 }
 
 }  // namespace

@@ -145,12 +145,14 @@ void MemoryFileSystem::AddFile(const std::string& path, std::string bytes,
     if (found->second.folder) throw std::logic_error("a folder is in the way of file " + path);
     found->second.bytes = std::move(bytes);
     found->second.attributes = attributes;
+    found->second.modified = clock;
     return;
   }
   Entry entry;
   entry.path = path;
   entry.bytes = std::move(bytes);
   entry.attributes = attributes;
+  entry.modified = clock;
   entries_.emplace(key, std::move(entry));
 }
 
@@ -258,11 +260,13 @@ void MemoryFileSystem::ReplaceAll(const std::string& path, std::string_view byte
     entry.bytes.assign(bytes);
     // The new file takes the old one's place with a new file's attributes.
     entry.attributes = kAttrArchive;
+    entry.modified = clock;
     return;
   }
   Entry entry;
   entry.path = path;
   entry.bytes.assign(bytes);
+  entry.modified = clock;
   entries_.emplace(Key(path), std::move(entry));
 }
 
@@ -281,6 +285,7 @@ void MemoryFileSystem::Copy(const std::string& from, const std::string& to) {
     if (entry.hold != Hold::None) throw FileError(to, kSharingViolation);
     entry.bytes = source->second.bytes;
     entry.attributes = source->second.attributes;
+    entry.modified = source->second.modified;
     return;
   }
   std::size_t cut = LastSeparator(to, codePage_);
@@ -292,7 +297,32 @@ void MemoryFileSystem::Copy(const std::string& from, const std::string& to) {
   entry.path = to;
   entry.bytes = source->second.bytes;
   entry.attributes = source->second.attributes;
+  entry.modified = source->second.modified;
   entries_.emplace(Key(to), std::move(entry));
+}
+
+void MemoryFileSystem::Delete(const std::string& path) {
+  CountAndMaybeFail(Op::Delete, path);
+  auto found = entries_.find(Key(path));
+  if (found == entries_.end()) return;
+  CheckWriteAllowed(path);
+  const Entry& entry = found->second;
+  // As DeleteFileA: a folder or a read-only file is refused, an open one too.
+  if (entry.folder || (entry.attributes & kAttrReadOnly)) throw Denied(path);
+  if (entry.hold != Hold::None) throw FileError(path, kSharingViolation);
+  entries_.erase(found);
+}
+
+std::optional<FileTime> MemoryFileSystem::ModifiedTime(const std::string& path) {
+  auto found = entries_.find(Key(path));
+  if (found == entries_.end() || found->second.folder) return std::nullopt;
+  return found->second.modified;
+}
+
+void MemoryFileSystem::SetModifiedTime(const std::string& path, FileTime time) {
+  auto found = entries_.find(Key(path));
+  if (found == entries_.end()) throw std::logic_error("no file to date: " + path);
+  found->second.modified = time;
 }
 
 bool MemoryFileSystem::AnyMatch(const std::string& pattern) {

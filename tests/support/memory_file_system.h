@@ -15,7 +15,7 @@ namespace km4::testing {
 
 class MemoryFileSystem : public FileSystem {
  public:
-  enum class Op { Read, Replace, Copy, SetAttributes };
+  enum class Op { Read, Replace, Copy, SetAttributes, Delete };
   enum class Hold { None, Reading, Writing };  // how another program holds a file open
 
   explicit MemoryFileSystem(const CodePage& codePage);
@@ -39,6 +39,11 @@ class MemoryFileSystem : public FileSystem {
   // The file or folder at longPath also has the short (8.3) path shortPath, which
   // differs in its last name only. Only LongPath and ShortPath know short names.
   void AddShortName(const std::string& shortPath, const std::string& longPath);
+  // The time a write gives the file it writes (a copy keeps its source's, as
+  // CopyFileA does); files added by the test have it too.
+  FileTime clock{2026, 12, 18, 9, 30, 0};
+  void SetModifiedTime(const std::string& path, FileTime time);
+
   // The n-th next call (0: the very next) of op fails with reason.
   void FailOn(Op op, std::string reason, int n = 0);
   // How many calls of op were made (succeeded or not).
@@ -51,6 +56,8 @@ class MemoryFileSystem : public FileSystem {
   std::string ReadAll(const std::string& path) override;
   void ReplaceAll(const std::string& path, std::string_view bytes) override;
   void Copy(const std::string& from, const std::string& to) override;
+  void Delete(const std::string& path) override;
+  std::optional<FileTime> ModifiedTime(const std::string& path) override;
   bool AnyMatch(const std::string& pattern) override;
   std::optional<std::string> RelativePath(const std::string& fromFolder,
                                           const std::string& toFolder) override;
@@ -64,6 +71,7 @@ class MemoryFileSystem : public FileSystem {
     std::string bytes;
     std::uint32_t attributes = kAttrArchive;
     Hold hold = Hold::None;
+    FileTime modified;
   };
   std::string Key(const std::string& path) const;
   void CountAndMaybeFail(Op op, const std::string& path);

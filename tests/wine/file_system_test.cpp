@@ -342,6 +342,36 @@ TEST_F(Win32FileSystemTest, CopyReplacesAnExistingBackup) {
   EXPECT_EQ(Content(backup), "current\r\n\0tail"s);
 }
 
+TEST_F(Win32FileSystemTest, DeleteRemovesAFileAndTakesNoFileAsDone) {
+  const std::string journal = Path("scenery.HVS_SWAP");
+  Write(journal, "library");
+  files_.Delete(journal);
+  EXPECT_EQ(Listing(), "");
+  files_.Delete(journal);  // nothing there: no failure
+  CreateDirectoryA(Path("folder").c_str(), nullptr);
+  ExpectFileError([&] { files_.Delete(Path("folder")); }, Path("folder"), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(Win32FileSystemTest, ModifiedTimeIsTheLastWriteInLocalTime) {
+  const std::string backup = Path("scenery.HVS_BAK");
+  Write(backup, "library");
+  // 2024-03-09 17:04:05 local time, set through the system's own conversion.
+  SYSTEMTIME local{2024, 3, 0, 9, 17, 4, 5, 0};
+  FILETIME localTime{}, utc{};
+  ASSERT_TRUE(SystemTimeToFileTime(&local, &localTime));
+  ASSERT_TRUE(LocalFileTimeToFileTime(&localTime, &utc));
+  {
+    HANDLE file = CreateFileA(backup.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &utc));
+    CloseHandle(file);
+  }
+  EXPECT_EQ(files_.ModifiedTime(backup), (FileTime{2024, 3, 9, 17, 4, 5}));
+  EXPECT_EQ(files_.ModifiedTime(Path("absent")), std::nullopt);
+  CreateDirectoryA(Path("folder").c_str(), nullptr);
+  EXPECT_EQ(files_.ModifiedTime(Path("folder")), std::nullopt);
+}
+
 // Wine, like Windows, gives long names short (8.3) ones; the adapter turns them back.
 TEST_F(Win32FileSystemTest, LongPathExpandsTheShortNamesOfWhatExists) {
   const std::string longPath = Path("Halvora Soft Scenery\\RJTT Airport");
