@@ -132,9 +132,10 @@ std::string LastNameKey(std::string_view path, const CodePage& codePage) {
   // Asked of every Local a command meets: the last name is found in one pass, the
   // other names are not copied. A share's server and share names are its root.
   std::string_view name;
+  PathParts share;  // holds the name a share's path gives, as long as name is used
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-    const PathParts parts = Split(path, codePage);
-    if (!parts.names.empty()) name = parts.names.back();
+    share = Split(path, codePage);
+    if (!share.names.empty()) name = share.names.back();
   } else {
     const std::size_t start = path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':' ? 2 : 0;
     std::size_t nameAt = start;
