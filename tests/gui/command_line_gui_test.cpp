@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -709,21 +710,31 @@ TEST_F(CommandLineGui, ARestoreKilledAtAnyMomentLosesNoLibrary) {
   }
   const Micros swap = std::chrono::duration_cast<Micros>(run * swapShare);
 
-  // Every other kill anywhere in the run, the others from a little before the swap to the run's end;
-  // each in an order that does not drift with the machine's load.
+  // Every other kill anywhere in the run; the others aimed at the swap, in a window
+  // that starts from a little before the measured swap to the run's end and moves
+  // away from the side where they miss: a run under kills is not as long as a
+  // measured one, and the machine's load changes. Each in an order that does not drift with the load.
+  // Kills go on past kKills (up to half as many again) until enough landed inside
+  // the swap to say something of it.
   constexpr int kKills = 300;
-  const Micros swapFrom = swap * 9 / 10;
+  constexpr int kInTheSwapAtLeast = kKills / 20;
+  Micros aimFrom = swap * 9 / 10, aimTo = run;
   int beforeTheSwap = 0, inTheSwap = 0, afterTheSwap = 0, ended = 0, finished = 0, undone = 0;
-  for (int i = 0; i < kKills; ++i) {
+  int kills = 0;
+  for (; kills < kKills || (inTheSwap < kInTheSwapAtLeast && kills < kKills * 3 / 2); ++kills) {
+    const int i = kills;
     const int step = (i / 2 * 37) % (kKills / 2);
-    const Micros delay = i % 2 == 0 ? run * step / (kKills / 2) : swapFrom + (run - swapFrom) * step / (kKills / 2);
+    const bool aimed = i % 2 == 1;
+    const Micros delay = aimed ? aimFrom + (aimTo - aimFrom) * step / (kKills / 2) : run * step / (kKills / 2);
     SCOPED_TRACE("kill " + std::to_string(i) + " after " + std::to_string(delay.count()) + " us");
+    bool endedFirst = false;
     {
       // From before the start, as measured: much of a run passes inside CreateProcess.
       const auto until = Clock::now() + delay;
       Program restore(fs.fs9(), "/restore");
       while (Clock::now() < until) Sleep(0);
-      if (!restore.Running()) ++ended;
+      endedFirst = !restore.Running();
+      if (endedFirst) ++ended;
       restore.Kill();
     }
     // One whole library in scenery.cfg; the one before and the restored one both kept.
@@ -739,6 +750,13 @@ TEST_F(CommandLineGui, ARestoreKilledAtAnyMomentLosesNoLibrary) {
       ++afterTheSwap;
     else
       ++beforeTheSwap;
+    if (aimed && !journalLeft) {
+      // Missed: the window moves earlier after a kill past the swap, later after one before it.
+      Micros shift = (aimTo - aimFrom) / 8;
+      if (restored || endedFirst) shift = -std::min(shift, aimFrom);
+      aimFrom += shift;
+      aimTo += shift;
+    }
 
     // The next run finishes or undoes the swap before it does anything else.
     const Result status = RunWithArguments(fs.fs9(), "/status");
@@ -756,13 +774,14 @@ TEST_F(CommandLineGui, ARestoreKilledAtAnyMomentLosesNoLibrary) {
     ASSERT_TRUE(is(newScenery, library));
   }
   EXPECT_TRUE(is(originalCopy, original));
-  std::printf("/restore runs %lld us, its swap from about %lld us; %d kills: %d before the swap, %d inside it "
-              "(journal left), %d after it (%d of them after the run ended); the next run left %d restored, %d "
-              "as before\n",
-              static_cast<long long>(run.count()), static_cast<long long>(swap.count()), kKills, beforeTheSwap,
+  std::printf("/restore runs %lld us, its swap from about %lld us (aimed at last from %lld to %lld us); %d kills: "
+              "%d before the swap, %d inside it (journal left), %d after it (%d of them after the run ended); the "
+              "next run left %d restored, %d as before\n",
+              static_cast<long long>(run.count()), static_cast<long long>(swap.count()),
+              static_cast<long long>(aimFrom.count()), static_cast<long long>(aimTo.count()), kills, beforeTheSwap,
               inTheSwap, afterTheSwap, ended, finished, undone);
   // A count that says something: kills inside the swap, not only before and after it.
-  EXPECT_GT(inTheSwap, kKills / 20);
+  EXPECT_GE(inTheSwap, kInTheSwapAtLeast);
 }
 
 }  // namespace
