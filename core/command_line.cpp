@@ -8,11 +8,16 @@
 #include "ini_document.h"
 #include "library_check.h"
 #include "registry_lookups.h"
+#include "same_folder.h"
 #include "virtual_store.h"
 
 namespace km4 {
 
 namespace {
+
+// The installer's uninstaller in the add-on's folder: while it is there, the folder
+// is an installation that stays until it is uninstalled.
+constexpr std::string_view kUninstallerName = "Uninstall.exe";
 
 // True when text is what format gives with some text in place of each "%s".
 bool MatchesFormat(std::string_view text, std::string_view format) {
@@ -68,13 +73,22 @@ class Run {
         scenery_(tool.profile, platform_) {}
 
   Outcome Execute() {
+    // A question that reads only: asked while a tool window is open too.
+    if (command_.kind == CommandKind::Library) return Guarded([&] { return Library(); });
+    if (command_.kind == CommandKind::InstallFolder) return Guarded([&] { return InstallFolder(); });
+    if (command_.kind == CommandKind::UninstallFolder) return Guarded([&] { return UninstallFolder(); });
     if (!system_.takeSingleInstance(tool_.profile.mutexName)) {
       ShowMessage(boxes_, language_, texts::kSecondCopy);
       return Close(Outcome::Refused, texts::kCliRefusedSecondCopy);
     }
-    try {
+    return Guarded([&] { return Command(); });
+  }
+
+ private:
+  Outcome Command() {
       if (command_.kind == CommandKind::Check) return Check();
       if (command_.kind == CommandKind::Restore) return Restore();
+      if (command_.kind == CommandKind::KeepFolder) return KeepFolder();
       std::optional<FolderInputs> folders = Folders();
       if (!folders) return Close(Outcome::Failed, texts::kCliFailed);
       switch (command_.kind) {
@@ -85,9 +99,19 @@ class Run {
         case CommandKind::RestoreFacility: return Facility(*folders, kFacilityRestore);
         case CommandKind::Check:
         case CommandKind::Restore:
+        case CommandKind::Library:
+        case CommandKind::InstallFolder:
+        case CommandKind::KeepFolder:
+        case CommandKind::UninstallFolder:
         case CommandKind::Help: break;
       }
       return Close(Outcome::Failed, texts::kCliFailed);
+  }
+
+  template <typename Body>
+  Outcome Guarded(const Body& body) {
+    try {
+      return body();
     } catch (const std::exception& error) {
       // What the window's general error display would show.
       system_.out.Line(error.what());
@@ -95,7 +119,6 @@ class Run {
     }
   }
 
- private:
   // The folders the window would use at start, the simulator's replaced by /folder:.
   std::optional<FolderInputs> Folders() {
     FolderInputs folders;
@@ -122,6 +145,142 @@ class Run {
       return std::nullopt;
     }
     return folder;
+  }
+
+  // The scenery.cfg the commands would work on, found as they find it, and whether
+  // it can be reached at all: Done with its path, NothingToDo (none there),
+  // SimulatorMissing or LibraryUnreachable (after the reason). Reads only.
+  struct LibraryState {
+    Outcome outcome;
+    std::string cfg;
+  };
+  LibraryState FindLibrary() {
+    const CodePage& codePage = platform_.codePage;
+    std::string folder;
+    if (command_.folder) {
+      folder = *command_.folder;
+    } else {
+      try {
+        if (!GetSimulatorPath(platform_.registry, language_, folder, tool_.profile.simulatorIndex,
+                              &texts::kCliSimulatorFolderUnrepresentable))
+          folder.clear();
+      } catch (const RegistryError& error) {
+        // A name the code page cannot hold, or a value of the wrong type: no
+        // command of the tool could work on this library.
+        system_.out.Line(error.what());
+        return {Outcome::LibraryUnreachable, {}};
+      }
+      if (folder.empty()) return {Outcome::SimulatorMissing, {}};
+    }
+    // The commands run in the tool's own folder: a relative folder is read from there.
+    const std::string simulator = FullFolderPath(CopyFolderPath(folder, codePage), system_.toolFolder, codePage);
+    // A drive or share that is not there: the library may well be there once it is
+    // back, so this is not "no library".
+    const std::string root = PathRoot(simulator, codePage);
+    if (!root.empty() && !platform_.files.Attributes(root)) {
+      system_.out.Line(
+          FormatText(texts::kCliDriveMissing, language_, {codePage.ToUtf8(simulator), codePage.ToUtf8(root)}));
+      return {Outcome::LibraryUnreachable, {}};
+    }
+    std::string cfg = scenery_.LibraryPath(simulator);
+    return {FileExists(platform_.files, cfg) ? Outcome::Done : Outcome::NothingToDo, std::move(cfg)};
+  }
+
+  // /library: FindLibrary's answer.
+  Outcome Library() {
+    const LibraryState library = FindLibrary();
+    const std::string cfg = platform_.codePage.ToUtf8(library.cfg);
+    switch (library.outcome) {
+      case Outcome::Done: return Close(Outcome::Done, texts::kCliLibraryFound, {cfg});
+      case Outcome::NothingToDo: return Close(Outcome::NothingToDo, texts::kCliLibraryMissing, {cfg});
+      case Outcome::SimulatorMissing:
+        return Close(Outcome::SimulatorMissing, texts::kCliSimulatorNotInstalled, {tool_.simulatorName});
+      default: return Close(Outcome::LibraryUnreachable, texts::kCliLibraryUnreachable);
+    }
+  }
+
+  // /keepfolder:AREA: whether an uninstaller must keep the area's folder for this
+  // tool's library: while the library lists it (by the one folder rule), or while
+  // the library cannot be asked. An area of the other tool, or a simulator without
+  // a library, lists nothing.
+  Outcome KeepFolder() {
+    const auto& catalogue = tool_.profile.catalogue;
+    const auto row = std::find_if(catalogue.begin(), catalogue.end(), [&](const CatalogueRow& r) {
+      return EqualIgnoringAsciiCase(AreaName(r), *command_.keepFolder, platform_.codePage);
+    });
+    const std::string shown = platform_.codePage.ToUtf8(*command_.keepFolder);
+    if (row == catalogue.end()) return Close(Outcome::NothingToDo, texts::kCliNotThisToolsArea, {shown});
+    const std::string_view name = AreaName(*row);
+    const LibraryState library = FindLibrary();
+    if (library.outcome == Outcome::LibraryUnreachable)
+      return Close(Outcome::LibraryUnreachable, texts::kCliLibraryUnreachable);
+    if (library.outcome != Outcome::Done) return Close(Outcome::NothingToDo, texts::kCliAreaNotListed, {name});
+    std::optional<FolderInputs> folders = Folders();
+    if (!folders) return Close(Outcome::Failed, texts::kCliFailed);
+    const auto areas = scenery_.Survey(*folders, SceneryUnit::Listing::ByFolder);
+    if (!areas) return Stopped();
+    if ((*areas)[static_cast<std::size_t>(row - catalogue.begin())].listed)
+      return Close(Outcome::Done, texts::kCliAreaListed, {name});
+    return Close(Outcome::NothingToDo, texts::kCliAreaNotListed, {name});
+  }
+
+  // /uninstallfolder: what an uninstaller in the folder may do: run the tools, which
+  // work on the folder the add-on's key records, when that is this one; remove the
+  // add-on's keys and entries when they are this installation's (recorded here, or
+  // nothing recorded and the uninstall entry names this folder). Reads only.
+  Outcome UninstallFolder() {
+    const CodePage& codePage = platform_.codePage;
+    FileSystem& files = platform_.files;
+    const std::string key = FolderKey(files, FullFolderPath(*command_.uninstallFolder, system_.toolFolder, codePage), codePage);
+    const auto same = [&](const RegistryLookup& lookup) {
+      if (!lookup.value || lookup.value->unrepresentable) return false;
+      std::string folder;
+      folder.assign(lookup.value->data, 0, lookup.value->data.find('\0'));
+      return !folder.empty() && FolderKey(files, FullFolderPath(folder, system_.toolFolder, codePage), codePage) == key;
+    };
+    const RegistryLookup recorded = platform_.registry.Read(std::string(kAddonKey), "Path");
+    if (same(recorded)) return Close(Outcome::Done, texts::kCliToolsWorkHere);
+    const bool nothingRecorded = !recorded.value || recorded.value->data.empty() || recorded.value->data[0] == '\0';
+    if (nothingRecorded && same(platform_.registry.Read(std::string(kUninstallKey), "InstallLocation")))
+      return Close(Outcome::EntriesOnly, texts::kCliEntriesOnly);
+    return Close(Outcome::NotRecordedHere, texts::kCliNotRecordedHere);
+  }
+
+  // /installfolder: whether the installer may put the add-on into the folder: a
+  // folder of its own that the tools can name, and the one the add-on's key records
+  // unless that installation is gone. Reads only.
+  Outcome InstallFolder() {
+    const CodePage& codePage = platform_.codePage;
+    const std::string& given = *command_.installFolder;
+    if (!IsFullPath(given)) return Close(Outcome::FolderNotFull, texts::kCliFolderNotFull, {codePage.ToUtf8(given)});
+    const std::string folder = FullFolderPath(given, given, codePage);
+    const std::string root = PathRoot(folder, codePage);
+    if (root == folder || root == folder + '\\')
+      return Close(Outcome::FolderNotFull, texts::kCliFolderNotFull, {codePage.ToUtf8(given)});
+    const std::string shown = codePage.ToUtf8(folder);
+
+    Registry& registry = platform_.registry;
+    const RegistryLookup lookup = registry.Read(std::string(kAddonKey), "Path");
+    if (lookup.value && lookup.value->unrepresentable) {
+      // Recorded by an earlier installer in a folder the tools cannot name, so no tool
+      // can have listed its areas: only an uninstaller still there makes it an
+      // installation to keep apart from.
+      std::string recorded = *lookup.value->unrepresentable;
+      while (recorded.size() > 3 && recorded.back() == '\\') recorded.pop_back();
+      if (platform_.files.ExistsNamedInUtf8(recorded + '\\' + std::string(kUninstallerName)))
+        return Close(Outcome::OtherInstallation, texts::kCliOtherInstallation, {recorded});
+      return Close(Outcome::Done, texts::kCliInstallHere, {shown});
+    }
+    std::string recorded;
+    if (!GetAddonPath(registry, language_, recorded) || recorded.empty())
+      return Close(Outcome::Done, texts::kCliInstallHere, {shown});
+    FileSystem& files = platform_.files;
+    const std::string recordedFolder = FullFolderPath(recorded, system_.toolFolder, codePage);
+    if (FolderKey(files, recordedFolder, codePage) == FolderKey(files, folder, codePage))
+      return Close(Outcome::Done, texts::kCliInstallHere, {shown});
+    if (FileExists(files, PathInFolder(recordedFolder, kUninstallerName, codePage)))
+      return Close(Outcome::OtherInstallation, texts::kCliOtherInstallation, {codePage.ToUtf8(recordedFolder)});
+    return Close(Outcome::EarlierEntries, texts::kCliEarlierEntries, {codePage.ToUtf8(recordedFolder)});
   }
 
   Outcome Register(const FolderInputs& folders) {
@@ -440,10 +599,13 @@ int RefuseUsage(const CommandLineTool& tool, std::string_view message, TextSink&
   return ExitCode(Outcome::UsageError);
 }
 
-}  // namespace
+bool IsResultSwitch(std::string_view argument) {
+  return argument.size() == 7 && (argument[0] == '/' || argument[0] == '-') &&
+         std::equal(argument.begin() + 1, argument.end(), "RESULT",
+                    [](char a, char b) { return FoldAscii(a) == b; });
+}
 
-int RunCommandLine(const CommandLineTool& tool, std::span<const std::string> arguments,
-                   CommandLineSystem& system) {
+int RunParsed(const CommandLineTool& tool, std::span<const std::string> arguments, CommandLineSystem& system) {
   const Language language = system.language;
   const ParseResult parsed = ParseCommandLine(tool, arguments, language, system.codePage, system.startFolder);
   if (const auto* error = std::get_if<UsageError>(&parsed))
@@ -456,9 +618,77 @@ int RunCommandLine(const CommandLineTool& tool, std::span<const std::string> arg
   return ExitCode(Run(tool, command, system).Execute());
 }
 
-int RefuseUnrepresentableArgument(const CommandLineTool& tool, std::string_view argument, TextSink& out,
-                                  Language language) {
-  return RefuseUsage(tool, FormatText(texts::kCliUnrepresentableArgument, language, {argument}), out, language);
+// The value of a switch named name (upper case, with its colon) in argument.
+std::optional<std::string_view> SwitchValue(std::string_view argument, std::string_view name) {
+  if (argument.size() <= name.size() + 1 || (argument[0] != '/' && argument[0] != '-') ||
+      !std::equal(name.begin(), name.end(), argument.begin() + 1, [](char a, char b) { return a == FoldAscii(b); }))
+    return std::nullopt;
+  return argument.substr(name.size() + 1);
+}
+
+// Two folders in UTF-8 as their texts name them: separators, trailing backslashes
+// and the case of ASCII letters aside. Only for names the code page cannot hold,
+// where nothing on disk can be asked through the ANSI calls.
+bool SameFolderText(std::string_view a, std::string_view b) {
+  const auto fold = [](std::string_view text) {
+    std::string folded;
+    for (char c : text) folded += c == '/' ? '\\' : FoldAscii(c);
+    while (folded.size() > 3 && folded.back() == '\\') folded.pop_back();
+    return folded;
+  };
+  return fold(a) == fold(b);
+}
+
+// An argument the code page cannot hold (UTF-8, as typed): a changed name could
+// name another folder that exists, so nothing runs on it. /installfolder: refuses
+// the folder as one the tools cannot name; /uninstallfolder: answers from the
+// registry's texts, as no tool can work on such a folder; anything else is a usage
+// error.
+int RefuseUnrepresentable(const CommandLineTool& tool, std::string_view argument, CommandLineSystem& system) {
+  const Language language = system.language;
+  if (const auto folder = SwitchValue(argument, "INSTALLFOLDER:")) {
+    system.out.Line(FormatText(texts::kCliFolderOutsideCodePage, language, {*folder}));
+    return ExitCode(Outcome::FolderOutsideCodePage);
+  }
+  if (const auto folder = SwitchValue(argument, "UNINSTALLFOLDER:")) {
+    const auto text = [&](const RegistryLookup& lookup) -> std::string {
+      if (!lookup.value) return {};
+      if (lookup.value->unrepresentable) return *lookup.value->unrepresentable;
+      const std::string& data = lookup.value->data;
+      return system.codePage.ToUtf8(std::string_view(data).substr(0, data.find('\0')));
+    };
+    const std::string recorded = text(system.registry.Read(std::string(kAddonKey), "Path"));
+    const bool ours =
+        recorded.empty() ? SameFolderText(text(system.registry.Read(std::string(kUninstallKey), "InstallLocation")), *folder)
+                         : SameFolderText(recorded, *folder);
+    if (ours) {
+      system.out.Line(texts::kCliEntriesOnly.In(language));
+      return ExitCode(Outcome::EntriesOnly);
+    }
+    system.out.Line(texts::kCliNotRecordedHere.In(language));
+    return ExitCode(Outcome::NotRecordedHere);
+  }
+  return RefuseUsage(tool, FormatText(texts::kCliUnrepresentableArgument, language, {argument}), system.out, language);
+}
+
+}  // namespace
+
+bool AsksForResultLine(std::span<const std::string> arguments) {
+  return std::any_of(arguments.begin(), arguments.end(), IsResultSwitch);
+}
+
+std::string ResultLine(int exitCode) { return "KM4 RESULT " + std::to_string(exitCode); }
+
+int RunCommandLine(const CommandLineTool& tool, std::span<const std::string> arguments,
+                   CommandLineSystem& system) {
+  std::vector<std::string> rest;
+  std::copy_if(arguments.begin(), arguments.end(), std::back_inserter(rest),
+               [](const std::string& argument) { return !IsResultSwitch(argument); });
+  const int code = system.unrepresentableArgument
+                       ? RefuseUnrepresentable(tool, *system.unrepresentableArgument, system)
+                       : RunParsed(tool, rest, system);
+  if (rest.size() != arguments.size()) system.out.Line(ResultLine(code));
+  return code;
 }
 
 }  // namespace km4

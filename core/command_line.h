@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -43,6 +44,29 @@ enum class Outcome : int {
   // /restore: the copy to restore is missing, lists no area, or is one that
   // /register and /delete would refuse; nothing was touched.
   CopyUnusable = 6,
+  // /library: the simulator is not installed (no registry entry, or no folder in it).
+  SimulatorMissing = 7,
+  // /library: the simulator's library cannot be reached: its folder's drive or share
+  // is not there, or its folder's name does not fit the code page.
+  LibraryUnreachable = 8,
+  // /installfolder: the folder is a drive's or share's root, or not a full path.
+  FolderNotFull = 9,
+  // /installfolder: the folder's name has characters the code page cannot hold.
+  FolderOutsideCodePage = 10,
+  // /installfolder: the add-on is installed in another folder, which still holds
+  // its uninstaller.
+  OtherInstallation = 11,
+  // /installfolder: the add-on's key records another folder that has lost its
+  // uninstaller: the entries that installation left in the libraries go first.
+  EarlierEntries = 12,
+  // /uninstallfolder: the add-on's key records another folder (or the tools cannot
+  // find this one): no tool works on this installation, and the add-on's keys and
+  // entries are not this uninstaller's.
+  NotRecordedHere = 13,
+  // /uninstallfolder: the tools cannot work on this installation (no folder is
+  // recorded, or this one's name does not fit the code page), but the add-on's keys
+  // and entries name it and are this uninstaller's.
+  EntriesOnly = 14,
 };
 inline int ExitCode(Outcome outcome) { return static_cast<int>(outcome); }
 
@@ -101,17 +125,23 @@ struct CommandLineSystem {
   // The current folder the program was started in, against which a relative
   // /folder: is read; empty: /folder: is taken as it is.
   std::string startFolder;
+  // The first argument that the ANSI code page cannot hold, as it was typed (UTF-8);
+  // the arguments hold it with the code page's default characters, never to be used.
+  std::optional<std::string> unrepresentableArgument;
 };
 
-// Parses the arguments and runs the command. Returns the exit code.
+// With /result among the arguments, the output's last line is ResultLine(exit code),
+// the same in every language and code page: a program that runs the tool reads the
+// outcome there, and an exit code without it is no answer (the tool crashed, was
+// ended, or is not this tool).
+bool AsksForResultLine(std::span<const std::string> arguments);
+std::string ResultLine(int exitCode);
+
+// Parses the arguments and runs the command. Returns the exit code. With an
+// unrepresentable argument (CommandLineSystem) nothing runs on it: see
+// RefuseUnrepresentable in command_line.cpp.
 int RunCommandLine(const CommandLineTool& tool, std::span<const std::string> arguments,
                    CommandLineSystem& system);
 
-// The usage error of an argument that the system's ANSI code page cannot hold
-// (argument: UTF-8, as it was typed): a changed name could name another folder
-// that exists, so nothing runs. Writes the error and the usage hint; returns the
-// exit code.
-int RefuseUnrepresentableArgument(const CommandLineTool& tool, std::string_view argument, TextSink& out,
-                                  Language language);
 
 }  // namespace km4

@@ -65,6 +65,10 @@ class Parser {
         {"RESTOREFACILITY", CommandKind::RestoreFacility},
         {"CHECK", CommandKind::Check},
         {"RESTORE", CommandKind::Restore},
+        {"LIBRARY", CommandKind::Library},
+        {"INSTALLFOLDER", CommandKind::InstallFolder},
+        {"KEEPFOLDER", CommandKind::KeepFolder},
+        {"UNINSTALLFOLDER", CommandKind::UninstallFolder},
     };
     if (auto command = kCommands.find(name); command != kCommands.end()) {
       const bool facility = command->second == CommandKind::RegisterFacility ||
@@ -72,13 +76,20 @@ class Parser {
       if (facility && !tool_.facilityCommands) return NotThisTool(argument);
       // /restore takes one value, "original".
       const bool original = command->second == CommandKind::Restore && value && Same(*value, "original");
-      if (value && !original) return BadValue(argument);
+      // The questions take what they ask about: a folder, or an area.
+      std::optional<std::string>* asked = command->second == CommandKind::InstallFolder     ? &command_.installFolder
+                                          : command->second == CommandKind::KeepFolder      ? &command_.keepFolder
+                                          : command->second == CommandKind::UninstallFolder ? &command_.uninstallFolder
+                                                                                            : nullptr;
+      if (asked && (!value || value->empty())) return BadValue(argument);
+      if (value && !original && !asked) return BadValue(argument);
       if (haveCommand_)
         return Fail(FormatText(texts::kCliTwoCommands, language_, {Shown(commandGiven_), Shown(argument)}));
       haveCommand_ = true;
       commandGiven_ = argument;
       command_.kind = command->second;
       command_.original = original;
+      if (asked) *asked = *value;
       return true;
     }
     if (name == "FOLDER") {
@@ -224,14 +235,21 @@ std::string HelpText(const CommandLineTool& tool, Language language) {
   help.append("\n").append(texts::kCliHelpCheck.In(language));
   help.append("\n").append(texts::kCliHelpRestore.In(language));
   if (tool.facilityCommands) help.append("\n").append(texts::kCliHelpFacilityCommands.In(language));
+  help.append("\n").append(texts::kCliHelpLibrary.In(language));
+  help.append("\n").append(texts::kCliHelpInstallFolder.In(language));
+  help.append("\n").append(texts::kCliHelpUninstallFolder.In(language));
   help.append("\n").append(texts::kCliHelpOptions.In(language));
   if (tool.profile.afcad2Row >= 0) help.append("\n").append(texts::kCliHelpAfcad2.In(language));
   help.append("\n").append(texts::kCliHelpOrvane.In(language));
   help.append("\n").append(texts::kCliHelpDryRun.In(language));
   help.append("\n").append(texts::kCliHelpRestoreDryRun.In(language));
+  help.append("\n").append(texts::kCliHelpResult.In(language));
   help.append("\n").append(FormatText(texts::kCliHelpAreas, language, {areas}));
   help.append("\n").append(texts::kCliHelpExitCodes.In(language));
   help.append("\n").append(texts::kCliHelpRestoreExitCode.In(language));
+  help.append("\n").append(texts::kCliHelpLibraryExitCodes.In(language));
+  help.append("\n").append(texts::kCliHelpInstallFolderExitCodes.In(language));
+  help.append("\n").append(texts::kCliHelpUninstallFolderExitCodes.In(language));
   return help;
 }
 

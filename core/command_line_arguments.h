@@ -28,7 +28,8 @@ struct CommandLineTool {
 extern const CommandLineTool kFs2004CommandLine;
 extern const CommandLineTool kFs2002CommandLine;
 
-enum class CommandKind { Register, Delete, Status, Help, RegisterFacility, RestoreFacility, Check, Restore };
+enum class CommandKind { Register, Delete, Status, Help, RegisterFacility, RestoreFacility, Check, Restore, Library, InstallFolder,
+                         KeepFolder, UninstallFolder };
 
 // How a keep question of /delete is answered.
 enum class KeepChoice { Default, Keep, Remove };
@@ -39,6 +40,9 @@ struct ParsedCommand {
   bool overwriteReadOnly = false;
   bool dryRun = false;  // /delete and /restore only: their checks, and no write
   bool original = false;  // /restore:original: scenery.HVS_ORG, not scenery.HVS_BAK
+  std::optional<std::string> installFolder;    // /installfolder: (ANSI bytes)
+  std::optional<std::string> keepFolder;       // /keepfolder: the area's name
+  std::optional<std::string> uninstallFolder;  // /uninstallfolder: (ANSI bytes)
   KeepChoice afcad2 = KeepChoice::Default;
   KeepChoice orvane = KeepChoice::Default;
   std::optional<std::size_t> statusRow;  // /status AREA: the catalogue row

@@ -87,6 +87,10 @@ class FileSystem {
   // GetShortPathNameA gives it; the path unchanged when it does not exist or the
   // system cannot say.
   virtual std::string ShortPath(const std::string& path) = 0;
+  // Whether a file or folder is at a path whose name the ANSI code page cannot
+  // hold, given in UTF-8 (as the registry gives such a name): the ANSI calls above
+  // cannot name it.
+  virtual bool ExistsNamedInUtf8(const std::string& utf8Path) = 0;
 };
 
 // The folders the system keeps for the user who runs the program.

@@ -12,6 +12,8 @@ namespace km4 {
 
 inline constexpr std::string_view kAddonKey = "Software\\Halvora Soft\\Kumonami4";
 inline constexpr std::string_view kPredecessorKey = "Software\\Halvora Soft\\Kumonami3";
+// The add-on's entry in the list of installed programs, which its installer writes.
+inline constexpr std::string_view kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kumonami4";
 
 // versionIndex 0: FS2004 ("...\\9.0"), 1: FS2002 ("...\\8.0"); value "EXE Path".
 // False when the key cannot be opened (out is left as it was); a missing or empty

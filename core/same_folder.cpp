@@ -119,6 +119,11 @@ bool IsFullPath(std::string_view path) {
   return path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == ':' && IsSeparator(path[2]);
 }
 
+std::string PathRoot(std::string_view path, const CodePage& codePage) {
+  if (!IsFullPath(path)) return {};
+  return Split(path, codePage).root + '\\';
+}
+
 std::string LocalFolder(std::string_view simulatorFolder, std::string_view local, const CodePage& codePage) {
   return FullFolderPath(local, simulatorFolder, codePage);
 }

@@ -26,6 +26,10 @@ std::string FullFolderPath(std::string_view path, std::string_view base, const C
 // True when path stands without a current folder: "X:\..." or "\\server\share...".
 bool IsFullPath(std::string_view path);
 
+// The root of a full path with its backslash, "X:\" or "\\server\share\": what is
+// there when the drive or share is. Empty for a path that is not full.
+std::string PathRoot(std::string_view path, const CodePage& codePage);
+
 // The folder a scenery.cfg Local names: the folder Windows opens for the simulator,
 // which runs in its own folder, simulatorFolder (absolute).
 std::string LocalFolder(std::string_view simulatorFolder, std::string_view local, const CodePage& codePage);

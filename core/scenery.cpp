@@ -92,10 +92,14 @@ bool SceneryUnit::FinishRestore(const std::string& cfgFolder) {
 }
 
 std::optional<std::string> SceneryUnit::OpenLibrary(const std::string& simulatorFolder) {
+  const std::string cfg = LibraryPath(simulatorFolder);
+  if (!FinishRestore(cfg.substr(0, cfg.size() - kSceneryCfg.size() - 1))) return std::nullopt;
+  return cfg;
+}
+
+std::string SceneryUnit::LibraryPath(const std::string& simulatorFolder) const {
   const std::string simulator = CopyFolderPath(simulatorFolder, platform_.codePage);
-  const std::string cfgFolder = SceneryCfgFolder(platform_.files, platform_.userFolders, platform_.codePage, simulator);
-  if (!FinishRestore(cfgFolder)) return std::nullopt;
-  return Join(cfgFolder, kSceneryCfg);
+  return Join(SceneryCfgFolder(platform_.files, platform_.userFolders, platform_.codePage, simulator), kSceneryCfg);
 }
 
 std::string SceneryUnit::OriginalCopy(const Folders& f) const {

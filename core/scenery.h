@@ -110,6 +110,8 @@ class SceneryUnit {
   // opens the library through here (Prepare), the window at its start too.
   // nullopt: stopped, after its message.
   std::optional<std::string> OpenLibrary(const std::string& simulatorFolder);
+  // The scenery.cfg OpenLibrary opens, found the same way; reads only.
+  std::string LibraryPath(const std::string& simulatorFolder) const;
 
   const ToolProfile& profile() const { return profile_; }
   S_DATA& request() { return request_; }

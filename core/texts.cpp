@@ -463,9 +463,101 @@ const Text kCliHelpRestoreDryRun{
 const Text kCliHelpRestoreExitCode{
     "  6  /restore: the copy to restore is missing, empty or damaged (nothing touched)",
     "  6  /restore: 戻すファイルがない、空、または破損している（何も変更しません）"};
+const Text kCliHelpLibrary{
+    "  /library            Tells which scenery.cfg the tool works on: the VirtualStore\n"
+    "                      copy when there is one, else the one in the simulator's\n"
+    "                      folder. Changes nothing.",
+    "  /library            ツールが処理する scenery.cfg を表示します（VirtualStore に\n"
+    "                      コピーがあればそれ、なければシミュレータのフォルダのもの）。\n"
+    "                      何も変更しません。"};
+const Text kCliHelpResult{
+    "  /result             With any command: the last line of the output is\n"
+    "                      \"KM4 RESULT n\", n the exit code, in every language.",
+    "  /result             どのコマンドとも：出力の最後の行を \"KM4 RESULT n\"（n は終了\n"
+    "                      コード）にします。言語によらず同じ形です。"};
+const Text kCliHelpLibraryExitCodes{
+    "  7  /library: the simulator is not installed (no registry entry or folder)\n"
+    "  8  /library: the library cannot be reached (its drive is not there, or its\n"
+    "     folder's name has characters this system's code page cannot hold)",
+    "  7  /library: シミュレータがインストールされていない（レジストリの登録かフォルダがない）\n"
+    "  8  /library: ライブラリを確認できない（ドライブが見つからない、またはフォルダ名に\n"
+    "     このシステムのコードページで表せない文字が含まれている）"};
+const Text kCliLibraryFound{"The scenery library is %s.", "シーナリーライブラリは %s です。"};
+const Text kCliLibraryMissing{"There is no scenery library: %s does not exist.",
+                              "シーナリーライブラリがありません：%s は存在しません。"};
+const Text kCliSimulatorNotInstalled{"%s is not installed: its registry entry or its folder is missing.",
+                                     "%s はインストールされていません（レジストリの登録かフォルダがありません）。"};
+const Text kCliDriveMissing{"The simulator's folder %s is on %s, which is not there (a disk not connected?).",
+                            "シミュレータのフォルダ %s のある %s が見つかりません（ディスクが接続されていない？）。"};
+const Text kCliLibraryUnreachable{"The scenery library cannot be reached.", "シーナリーライブラリを確認できません。"};
+const Text kCliHelpInstallFolder{
+    "  /installfolder:PATH\n"
+    "                      Tells whether the add-on can be installed in PATH: a full\n"
+    "                      path, not a drive's root, that the code page can hold, and\n"
+    "                      the folder the add-on is recorded in, if any. Changes nothing.",
+    "  /installfolder:PATH\n"
+    "                      PATH にアドオンをインストールできるかどうかを表示します（ドライブ\n"
+    "                      のルートでないフルパスで、コードページで表せる名前であり、アドオン\n"
+    "                      が登録されていればそのフォルダであること）。何も変更しません。"};
+const Text kCliHelpInstallFolderExitCodes{
+    "  9  /installfolder: not a full path, or a drive's root\n"
+    "  10 /installfolder: the name has characters this system's code page cannot hold\n"
+    "  11 /installfolder: the add-on is installed in another folder\n"
+    "  12 /installfolder: the add-on was installed in another folder that has lost its\n"
+    "     uninstaller: delete its areas from the libraries first",
+    "  9  /installfolder: フルパスでない、またはドライブのルート\n"
+    "  10 /installfolder: 名前にこのシステムのコードページで表せない文字が含まれている\n"
+    "  11 /installfolder: アドオンが別のフォルダにインストールされている\n"
+    "  12 /installfolder: アドオンがインストールされていた別のフォルダにアンインストーラーが\n"
+    "     ない（先にそのエリアをライブラリから削除して下さい）"};
+const Text kCliInstallHere{"The add-on can be installed in %s.", "アドオンを %s にインストールできます。"};
+const Text kCliFolderNotFull{"%s is not the full path of a folder: a drive's root or a relative path is not taken.",
+                             "%s はフォルダのフルパスではありません（ドライブのルートや相対パスは使えません）。"};
+const Text kCliFolderOutsideCodePage{"The folder %s has characters that this system's code page cannot hold.",
+                                     "フォルダ %s には、このシステムのコードページで表せない文字が含まれています。"};
+const Text kCliOtherInstallation{"The add-on is installed in %s: it can be installed again only there.",
+                                 "アドオンは %s にインストールされています。再インストールはそのフォルダにのみできます。"};
+const Text kCliEarlierEntries{
+    "The add-on was installed in %s, which has lost its uninstaller: its areas are deleted from the libraries first.",
+    "アドオンは %s にインストールされていましたが、アンインストーラーがありません。先にそのエリアをライブラリから削除します。"};
+const Text kCliHelpUninstallFolder{
+    "  /keepfolder:AREA    Tells whether an uninstaller must keep the area's folder for\n"
+    "                      this tool's library: 0 it lists the area, 1 it does not (an\n"
+    "                      area of the other tool, or no library, counts as not listed),\n"
+    "                      8 the library cannot be reached. Changes nothing.\n"
+    "  /uninstallfolder:PATH\n"
+    "                      Tells what an uninstaller in PATH may do: 0 the tools work on\n"
+    "                      this installation and its entries are its own, 13 neither,\n"
+    "                      14 the tools cannot work on it but its entries are its own.\n"
+    "                      Changes nothing.",
+    "  /keepfolder:AREA    アンインストーラーがこのツールのライブラリのためにエリアのフォルダを\n"
+    "                      残す必要があるかを表示します：0 登録されている、1 登録されていない\n"
+    "                      （もう一方のツールのエリアやライブラリがない場合も含む）、8 ライブラリを\n"
+    "                      確認できない。何も変更しません。\n"
+    "  /uninstallfolder:PATH\n"
+    "                      PATH のアンインストーラーにできることを表示します：0 ツールがこの\n"
+    "                      インストールを扱い、登録もこのアンインストーラーのもの、13 どちらでも\n"
+    "                      ない、14 ツールは扱えないが登録はこのアンインストーラーのもの。\n"
+    "                      何も変更しません。"};
+const Text kCliHelpUninstallFolderExitCodes{
+    "  13 /uninstallfolder: the tools work on another installation\n"
+    "  14 /uninstallfolder: the tools cannot work on this installation, but its\n"
+    "     entries are the uninstaller's",
+    "  13 /uninstallfolder: ツールは別のインストールを扱っている\n"
+    "  14 /uninstallfolder: ツールはこのインストールを扱えないが、登録はアンインストーラーのもの"};
+const Text kCliNotThisToolsArea{"%s is not an area of this tool: its library does not list it.",
+                                "%s はこのツールのエリアではありません（このライブラリには登録されていません）。"};
+const Text kCliToolsWorkHere{"The setup tools work on this installation; its entries are the uninstaller's.",
+                             "セットアップツールはこのインストールを扱います。登録はアンインストーラーのものです。"};
+const Text kCliEntriesOnly{
+    "The setup tools cannot work on this installation, but its entries are the uninstaller's.",
+    "セットアップツールはこのインストールを扱えませんが、登録はアンインストーラーのものです。"};
+const Text kCliNotRecordedHere{
+    "The setup tools work on another installation; neither they nor its entries are the uninstaller's.",
+    "セットアップツールは別のインストールを扱っています。ツールも登録もアンインストーラーのものではありません。"};
 
 namespace {
-constexpr std::array<const Text*, 73> kCliAll{
+constexpr std::array<const Text*, 94> kCliAll{
     &kCliUsageHint, &kCliUnknownSwitch, &kCliUnrepresentableArgument, &kCliNoCommand, &kCliTwoCommands, &kCliNotThisTool,
     &kCliDeleteOnly, &kCliBadValue, &kCliGivenTwice, &kCliUnexpected, &kCliUnknownArea,
     &kCliUnknownAirport, &kCliAirportTwice, &kCliNoAirport, &kCliAnswerYes, &kCliAnswerNo,
@@ -481,7 +573,12 @@ constexpr std::array<const Text*, 73> kCliAll{
     &kCliHelpDryRun, &kCliDryRunOnly, &kCliRestoreFrom, &kCliRestoreAdds, &kCliRestoreRemoves,
     &kCliRestoreKept, &kCliRestoreSame, &kCliRestoreCopyMissing, &kCliRestoreCopyEmpty, &kCliRefusedRestoreCopy,
     &kCliRestoreDryRunDone, &kCliRestoreDone, &kCliStatusCopy, &kCliStatusNoCopy, &kCliHelpRestore,
-    &kCliHelpRestoreDryRun, &kCliHelpRestoreExitCode};
+    &kCliHelpRestoreDryRun, &kCliHelpRestoreExitCode, &kCliHelpLibrary, &kCliHelpResult,
+    &kCliHelpLibraryExitCodes, &kCliLibraryFound, &kCliLibraryMissing, &kCliSimulatorNotInstalled,
+    &kCliDriveMissing, &kCliLibraryUnreachable, &kCliHelpInstallFolder, &kCliHelpInstallFolderExitCodes,
+    &kCliInstallHere, &kCliFolderNotFull, &kCliFolderOutsideCodePage, &kCliOtherInstallation, &kCliEarlierEntries,
+    &kCliHelpUninstallFolder, &kCliHelpUninstallFolderExitCodes, &kCliNotThisToolsArea, &kCliToolsWorkHere,
+    &kCliEntriesOnly, &kCliNotRecordedHere};
 }  // namespace
 const std::span<const Text* const> kCommandLineTexts{kCliAll};
 

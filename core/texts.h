@@ -175,6 +175,27 @@ extern const Text kCliHelpExitCodes;
 extern const Text kCliHelpRestore;
 extern const Text kCliHelpRestoreDryRun;
 extern const Text kCliHelpRestoreExitCode;
+extern const Text kCliHelpLibrary;
+extern const Text kCliHelpResult;
+extern const Text kCliHelpLibraryExitCodes;
+extern const Text kCliLibraryFound;          // %s: scenery.cfg
+extern const Text kCliLibraryMissing;        // %s: scenery.cfg looked for
+extern const Text kCliSimulatorNotInstalled; // %s: the simulator
+extern const Text kCliDriveMissing;          // %s: the simulator's folder, %s: its drive or share
+extern const Text kCliLibraryUnreachable;
+extern const Text kCliHelpInstallFolder;
+extern const Text kCliHelpInstallFolderExitCodes;
+extern const Text kCliInstallHere;           // %s: the folder
+extern const Text kCliFolderNotFull;         // %s: the folder
+extern const Text kCliFolderOutsideCodePage; // %s: the folder (UTF-8, as typed)
+extern const Text kCliOtherInstallation;     // %s: the recorded folder
+extern const Text kCliEarlierEntries;        // %s: the recorded folder
+extern const Text kCliHelpUninstallFolder;
+extern const Text kCliHelpUninstallFolderExitCodes;
+extern const Text kCliNotThisToolsArea;      // %s: the name given
+extern const Text kCliToolsWorkHere;
+extern const Text kCliEntriesOnly;
+extern const Text kCliNotRecordedHere;
 
 extern const std::span<const Text* const> kCommandLineTexts;
 }  // namespace texts

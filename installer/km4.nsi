@@ -4,6 +4,16 @@
 ; in each simulator's library through the tools' command line, and its
 ; uninstaller takes them out again before it removes anything.
 ;
+; What it decides itself: nothing about a folder or a library. The tools answer
+; those questions (/installfolder:, /uninstallfolder:, /library, /keepfolder:)
+; from the code their commands act by, and a tool's answer is its exit code
+; together with its result line (/result). The script shows the pages, copies
+; the files, writes the registry entries and runs the tools in order. It reads
+; for itself only where no tool can be asked (the tool is missing or gives no
+; answer): a library's text, for the area folders that library may list; whether
+; two folders are one, for the uninstall entry's folder then and for the maker's
+; folder above the default one.
+;
 ; Built by installer/make-installer.sh, which defines:
 ;   TARGET      x86-unicode (the release) or amd64-unicode (the tests under Wine)
 ;   VERSION     the project version; VI_VERSION the same in four numbers
@@ -40,6 +50,8 @@
 ;      could not be deleted; nothing installed
 ;  12  uninstaller: partly removed, a library's delete failed after the other
 ;      library had changed; no file removed, run it again to finish
+;  13  installer: the setup tool that checks the folder gave no answer; nothing
+;      written
 
 Unicode true
 Target ${TARGET}
@@ -91,45 +103,25 @@ SetCompressor /SOLID lzma
 !define EXIT_FOLDER_NOT_FULL 10
 !define EXIT_EARLIER_ENTRIES 11
 !define EXIT_PARTLY_REMOVED 12
-; The tools' refusal (another copy runs, a read-only scenery.cfg, the simulator
-; runs): worth another try once the cause is gone.
+!define EXIT_FOLDER_NOT_ASKED 13
+; The tools' answers that the script goes by (core/command_line.h, Outcome). A
+; refusal (another copy runs, a read-only scenery.cfg, the simulator runs) is
+; worth another try once the cause is gone.
 !define TOOL_REFUSED 2
+!define TOOL_SIMULATOR_MISSING 7
+!define TOOL_FOLDER_NOT_FULL 9
+!define TOOL_FOLDER_OUTSIDE_CODE_PAGE 10
+!define TOOL_OTHER_INSTALLATION 11
+!define TOOL_EARLIER_ENTRIES 12
+!define TOOL_NOT_RECORDED_HERE 13
+!define TOOL_ENTRIES_ONLY 14
 
-; The tools' closing lines (core/texts.cpp, in both languages; a native test
-; compares them): an exit code is the tool's answer only when its output ends with
-; the closing line that goes with it. A program ended from outside (taskkill /F
-; ends it with 1, which /status uses for "not listed") writes none.
-!define CLOSE_DONE_EN "Done."
-!define CLOSE_DONE_JA "処理が完了しました。"
-!define CLOSE_DRY_RUN_EN "Dry run: the delete can go ahead. Nothing was written."
-!define CLOSE_DRY_RUN_JA "テスト実行：削除を実行できます。ファイルは変更していません。"
-!define CLOSE_ALL_LISTED_EN "Nothing to do: every installed area is listed already and none is to be deleted. scenery.cfg was left as it was."
-!define CLOSE_ALL_LISTED_JA "処理する内容はありません：インストールされているエリアはすべて登録済みで、削除するエリアもありません。scenery.cfg は変更していません。"
-!define CLOSE_NONE_LISTED_EN "Nothing to do: no area of the add-on is listed. scenery.cfg was left as it was."
-!define CLOSE_NONE_LISTED_JA "処理する内容はありません：アドオンのエリアは登録されていません。scenery.cfg は変更していません。"
-!define CLOSE_ALL_KEPT_EN "Nothing to do: every listed area of the add-on is one to keep. scenery.cfg was left as it was."
-!define CLOSE_ALL_KEPT_JA "処理する内容はありません：登録されているアドオンのエリアはすべて残すエリアです。scenery.cfg は変更していません。"
-!define CLOSE_REFUSED_SIMULATOR_EN "Refused: the simulator has its scenery library open. scenery.cfg was left as it was."
-!define CLOSE_REFUSED_SIMULATOR_JA "シミュレータがシーナリーライブラリを使用中のため、処理を中止しました。scenery.cfg は変更していません。"
-!define CLOSE_REFUSED_READ_ONLY_EN "Refused: scenery.cfg is read-only and was left as it was. Give /overwritereadonly to overwrite it."
-!define CLOSE_REFUSED_READ_ONLY_JA "scenery.cfg が読み取り専用のため、処理を中止しました。ファイルは変更していません。上書きする場合は /overwritereadonly を指定して下さい。"
-!define CLOSE_REFUSED_SECOND_COPY_EN "Refused: another copy of the tool is running."
-!define CLOSE_REFUSED_SECOND_COPY_JA "ツールが既に実行中のため、処理を中止しました。"
-!define CLOSE_FAILED_EN "Failed: the command was stopped."
-!define CLOSE_FAILED_JA "処理に失敗しました。"
-; Lines with a name in them: what comes before it and what comes after it.
-!define CLOSE_NO_AREA_FOUND_EN_HEAD "No area of the add-on is found in its folder ("
-!define CLOSE_NO_AREA_FOUND_EN_TAIL "). scenery.cfg was left as it was."
-!define CLOSE_NO_AREA_FOUND_JA_HEAD "アドオンのフォルダ（"
-!define CLOSE_NO_AREA_FOUND_JA_TAIL "）にエリアが見つかりません。scenery.cfg は変更していません。"
-!define CLOSE_AREA_LISTED_EN_TAIL " is listed in the scenery library."
-!define CLOSE_AREA_LISTED_JA_TAIL " はシーナリーライブラリに登録されています。"
-!define CLOSE_AREA_NOT_LISTED_EN_TAIL " is not listed in the scenery library."
-!define CLOSE_AREA_NOT_LISTED_JA_TAIL " はシーナリーライブラリに登録されていません。"
-!define CLOSE_USAGE_EN_HEAD "Type "
-!define CLOSE_USAGE_EN_TAIL " /? for help."
-!define CLOSE_USAGE_JA_HEAD "ヘルプを表示するには "
-!define CLOSE_USAGE_JA_TAIL " /? と入力して下さい。"
+; Every tool run is given /result: its output then ends with this line and the
+; exit code, the same in every language and code page (core/command_line.cpp; a
+; native test compares them). An exit code is the tool's answer only with that
+; line: a program ended from outside (taskkill /F ends it with 1, which /status
+; uses for "not listed"), or one that crashed, writes none.
+!define RESULT_LINE "KM4 RESULT "
 
 Name "${PRODUCT_SHOWN}"
 OutFile "${OUTFILE}"
@@ -223,8 +215,12 @@ LangString ToolNoAnswer ${LANG_ENGLISH} "$2: $0 $3; the areas its library may st
 LangString ToolNoAnswer ${LANG_JAPANESE} "$2: $0 は$3。ライブラリに登録されているかもしれないエリアのフォルダーは残します"
 LangString NotTheToolsFolder ${LANG_ENGLISH} "The setup tools use the installation in $0, not this one: no scenery library is changed, and the add-on's registry entries and Start-menu entry stay."
 LangString NotTheToolsFolder ${LANG_JAPANESE} "セットアップツールが使うのはこのフォルダーではなく $0 のインストールです。シーナリーライブラリは変更せず、アドオンのレジストリとスタートメニューの項目は残します。"
-LangString FolderOutsideCodePage ${LANG_ENGLISH} "The setup tools cannot name this folder: its name has characters the system's code page cannot hold. No scenery library is changed."
-LangString FolderOutsideCodePage ${LANG_JAPANESE} "このフォルダー名にはシステムのコードページで表せない文字があるため、セットアップツールはこのフォルダーを扱えません。シーナリーライブラリは変更しません。"
+LangString ToolsCannotWorkHere ${LANG_ENGLISH} "The setup tools cannot work on this installation (the add-on's registry entry records no folder, or this folder's name has characters the system's code page cannot hold): no scenery library is changed."
+LangString ToolsCannotWorkHere ${LANG_JAPANESE} "セットアップツールはこのインストールを扱えません（アドオンのレジストリにフォルダーが登録されていないか、このフォルダー名にシステムのコードページで表せない文字があります）。シーナリーライブラリは変更しません。"
+LangString NoneRecorded ${LANG_ENGLISH} "No installation of the add-on is recorded for the setup tools, and the list of installed programs names another folder: no scenery library is changed, and the add-on's registry entries and Start-menu entry stay."
+LangString NoneRecorded ${LANG_JAPANESE} "セットアップツールが扱うアドオンのインストールは登録されておらず、インストール済みプログラムの一覧は別のフォルダーを指しています。シーナリーライブラリは変更せず、アドオンのレジストリとスタートメニューの項目は残します。"
+LangString NoToolAnswered ${LANG_ENGLISH} "Neither setup tool answered (KM4_FS8_update.exe $3): no scenery library is changed."
+LangString NoToolAnswered ${LANG_JAPANESE} "どちらのセットアップツールも応答しませんでした（KM4_FS8_update.exe は$3）。シーナリーライブラリは変更しません。"
 LangString AreaKeptUnasked ${LANG_ENGLISH} "Kept (a scenery library that could not be asked may list it):"
 LangString AreaKeptUnasked ${LANG_JAPANESE} "残しました（確認できなかったシーナリーライブラリに登録されているかもしれません）:"
 LangString AreasKeptUnasked ${LANG_ENGLISH} "The uninstallation is finished, but the folders of these areas were kept, because a scenery library that may list them could not be asked:$\r$\n$\r$\n$KeptAreas$\r$\n$UnaskedReasons$\r$\nThey are in $INSTDIR\Addon Scenery\Halvora Soft. Delete them from the simulator's scenery library first, then delete the folders."
@@ -241,6 +237,12 @@ LangString FolderNotFull ${LANG_ENGLISH} "The folder $R1 cannot be used: a drive
 LangString FolderNotFull ${LANG_JAPANESE} "フォルダー $R1 は使えません。ドライブのルートや相対パスは指定できません。${DEFAULT_FOLDER} のように、フォルダーのフルパスを指定してください。"
 LangString FolderNotWritable ${LANG_ENGLISH} "The uninstaller could not be written to $INSTDIR. Nothing is installed."
 LangString FolderNotWritable ${LANG_JAPANESE} "$INSTDIR にアンインストーラーを書き込めません。何もインストールしていません。"
+LangString LibraryUnreachable ${LANG_ENGLISH} "its scenery library cannot be reached (see the setup tool's lines in the log)"
+LangString LibraryUnreachable ${LANG_JAPANESE} "シーナリーライブラリを確認できません（ログのセットアップツールの行を参照してください）"
+LangString LibraryNotAsked ${LANG_ENGLISH} "$0 $3"
+LangString LibraryNotAsked ${LANG_JAPANESE} "$0 は$3"
+LangString FolderNotAsked ${LANG_ENGLISH} "The setup tool could not check the folder $INSTDIR: KM4_FS9.exe $3. Nothing is installed."
+LangString FolderNotAsked ${LANG_JAPANESE} "セットアップツールがフォルダー $INSTDIR を確認できませんでした（KM4_FS9.exe は$3）。何もインストールしていません。"
 LangString SetupRunning ${LANG_ENGLISH} "Another installer or uninstaller of ${PRODUCT} is running. Let it finish, then start this one again."
 LangString SetupRunning ${LANG_JAPANESE} "${PRODUCT} の別のインストーラーまたはアンインストーラーが実行中です。終了してから、もう一度起動してください。"
 
@@ -260,26 +262,6 @@ LangString SetupRunning ${LANG_JAPANESE} "${PRODUCT} の別のインストーラ
 ; Where the tools run from: the install folder, or for the entries an earlier
 ; installation left, copies in the plug-ins folder.
 Var ToolFolder
-
-!macro KM4_LINE_IS text
-  ${IfThen} $R8 S== "${text}" ${|} StrCpy $R5 1 ${|}
-!macroend
-; The line starts with head and ends with tail, with something between.
-!macro KM4_LINE_HAS head tail
-  StrLen $R4 "${head}"
-  StrCpy $R3 $R8 $R4
-  ${If} $R3 S== "${head}"
-    StrLen $R3 "${tail}"
-    IntOp $R4 $R4 + $R3
-    StrLen $R3 $R8
-    ${If} $R3 > $R4
-      StrLen $R4 "${tail}"
-      IntOp $R4 0 - $R4
-      StrCpy $R3 $R8 "" $R4
-      ${IfThen} $R3 S== "${tail}" ${|} StrCpy $R5 1 ${|}
-    ${EndIf}
-  ${EndIf}
-!macroend
 
 ; STARTUPINFOW as CreateProcess takes it, for this build's pointer size (the
 ; System plug-in packs a structure's members, so the padding is spelled out):
@@ -429,83 +411,23 @@ Function ${un}LastLine
   Pop $R9
 FunctionEnd
 
-; Push the command. $0 is the exit code and $1 the output of a run: $0 stays as it
-; is when the output ends with the closing line of that code, else it becomes
-; "noanswer" and $R7 keeps what the run ended with ("error": not started,
-; "timeout", or an exit code).
-Function ${un}CheckClosingLine
-  Exch $R9
+; $0 is the exit code and $1 the output of a run: $0 stays as it is when the
+; output ends with the result line of that code, else it becomes "noanswer" and
+; $R7 keeps what the run ended with ("error": not started, "timeout", or an exit
+; code).
+Function ${un}CheckResultLine
   Push $R8
-  Push $R5
-  Push $R4
-  Push $R3
   Call ${un}LastLine
-  StrCpy $R5 0
-  ${If} $0 == "2"
-    !insertmacro KM4_LINE_IS "${CLOSE_REFUSED_SECOND_COPY_EN}"
-    !insertmacro KM4_LINE_IS "${CLOSE_REFUSED_SECOND_COPY_JA}"
-    !insertmacro KM4_LINE_IS "${CLOSE_REFUSED_SIMULATOR_EN}"
-    !insertmacro KM4_LINE_IS "${CLOSE_REFUSED_SIMULATOR_JA}"
-    !insertmacro KM4_LINE_IS "${CLOSE_REFUSED_READ_ONLY_EN}"
-    !insertmacro KM4_LINE_IS "${CLOSE_REFUSED_READ_ONLY_JA}"
-  ${ElseIf} $0 == "3"
-    !insertmacro KM4_LINE_IS "${CLOSE_FAILED_EN}"
-    !insertmacro KM4_LINE_IS "${CLOSE_FAILED_JA}"
-  ${ElseIf} $0 == "4"
-    !insertmacro KM4_LINE_HAS "${CLOSE_USAGE_EN_HEAD}" "${CLOSE_USAGE_EN_TAIL}"
-    !insertmacro KM4_LINE_HAS "${CLOSE_USAGE_JA_HEAD}" "${CLOSE_USAGE_JA_TAIL}"
-  ${ElseIf} $R9 S== "/register"
-    ${If} $0 == "0"
-      !insertmacro KM4_LINE_IS "${CLOSE_DONE_EN}"
-      !insertmacro KM4_LINE_IS "${CLOSE_DONE_JA}"
-    ${ElseIf} $0 == "1"
-      !insertmacro KM4_LINE_IS "${CLOSE_ALL_LISTED_EN}"
-      !insertmacro KM4_LINE_IS "${CLOSE_ALL_LISTED_JA}"
-    ${ElseIf} $0 == "5"
-      !insertmacro KM4_LINE_HAS "${CLOSE_NO_AREA_FOUND_EN_HEAD}" "${CLOSE_NO_AREA_FOUND_EN_TAIL}"
-      !insertmacro KM4_LINE_HAS "${CLOSE_NO_AREA_FOUND_JA_HEAD}" "${CLOSE_NO_AREA_FOUND_JA_TAIL}"
-    ${EndIf}
-  ${ElseIf} $R9 S== "/delete"
-  ${OrIf} $R9 S== "/delete /dryrun"
-    ${If} $0 == "0"
-      ${If} $R9 S== "/delete"
-        !insertmacro KM4_LINE_IS "${CLOSE_DONE_EN}"
-        !insertmacro KM4_LINE_IS "${CLOSE_DONE_JA}"
-      ${Else}
-        !insertmacro KM4_LINE_IS "${CLOSE_DRY_RUN_EN}"
-        !insertmacro KM4_LINE_IS "${CLOSE_DRY_RUN_JA}"
-      ${EndIf}
-    ${ElseIf} $0 == "1"
-      !insertmacro KM4_LINE_IS "${CLOSE_NONE_LISTED_EN}"
-      !insertmacro KM4_LINE_IS "${CLOSE_NONE_LISTED_JA}"
-      !insertmacro KM4_LINE_IS "${CLOSE_ALL_KEPT_EN}"
-      !insertmacro KM4_LINE_IS "${CLOSE_ALL_KEPT_JA}"
-    ${EndIf}
-  ${Else}
-    ; /status AREA
-    StrCpy $R9 $R9 "" 8
-    ${If} $0 == "0"
-      !insertmacro KM4_LINE_IS "$R9${CLOSE_AREA_LISTED_EN_TAIL}"
-      !insertmacro KM4_LINE_IS "$R9${CLOSE_AREA_LISTED_JA_TAIL}"
-    ${ElseIf} $0 == "1"
-      !insertmacro KM4_LINE_IS "$R9${CLOSE_AREA_NOT_LISTED_EN_TAIL}"
-      !insertmacro KM4_LINE_IS "$R9${CLOSE_AREA_NOT_LISTED_JA_TAIL}"
-    ${EndIf}
-  ${EndIf}
-  ${If} $R5 == 0
+  ${If} $R8 S!= "${RESULT_LINE}$0"
     StrCpy $R7 $0
     StrCpy $0 "noanswer"
   ${EndIf}
-  Pop $R3
-  Pop $R4
-  Pop $R5
   Pop $R8
-  Pop $R9
 FunctionEnd
 
 ; Runs a tool of $ToolFolder and prints what it wrote to the log. Push the
 ; program's file name, then the command; gives the tool's answer in $0 (its exit
-; code, or "noanswer": see CheckClosingLine) and the output in $1. A start that
+; code, or "noanswer": see CheckResultLine) and the output in $1. A start that
 ; failed is tried twice more, and so is a run that wrote nothing: the system may
 ; fail to set up a new process now and then, and nothing of the tool has run
 ; then. A tool still running at the time limit is ended and not tried again.
@@ -520,7 +442,7 @@ Function ${un}RunTool
   StrCpy $3 $1
   StrCpy $R9 1
   ${Do}
-    Push '"$ToolFolder\$2" $3'
+    Push '"$ToolFolder\$2" $3 /result'
     Call ${un}ExecTool
     ${IfThen} $0 == "timeout" ${|} ${ExitDo} ${|}
     ${If} $0 != "error"
@@ -531,7 +453,6 @@ Function ${un}RunTool
     IntOp $R9 $R9 + 1
     Sleep 500
   ${Loop}
-  Push $3
   ; One log line for each line of the output.
   StrCpy $2 $1
   StrCpy $3 ""
@@ -547,7 +468,7 @@ Function ${un}RunTool
       StrCpy $3 "$3$R9"
     ${EndIf}
   ${Loop}
-  Call ${un}CheckClosingLine
+  Call ${un}CheckResultLine
   Pop $R9
   Pop $3
   Pop $2
@@ -584,11 +505,14 @@ FunctionEnd
 !insertmacro KM4_RUN_TOOL ""
 !insertmacro KM4_RUN_TOOL "un."
 
-; --- folders and libraries
+; --- the libraries, as the tools find them
 
-; Each simulator's library (its scenery.cfg, empty when it has none), why it cannot
-; be asked (empty when it can), whether its tool answered (1) or it stays unasked
-; (0), and whether its delete's check said it has something to change.
+; Each simulator's library as its tool answered /library: "yes" (it can be
+; asked), "none" (no scenery.cfg), "notinstalled" (the simulator is not
+; installed), "unreachable" (its drive or its folder's name is out of reach) or
+; "noanswer" (the tool gave none); why it cannot be asked, for the messages;
+; whether its tool answered the delete's check (1) or the library stays unasked
+; (0); whether that check found something to change.
 Var Fs2004Library
 Var Fs2002Library
 Var Fs2004Reason
@@ -606,6 +530,34 @@ Var Earlier
 ; The exit codes of a delete that changed no library, and of one that changed one.
 Var FailCode
 Var PartialCode
+
+; One simulator's library, as its tool of $ToolFolder answers /library; a tool
+; that gave no answer before (library "noanswer") is not asked again.
+!macro KM4_ASK_LIBRARY un simulator program library reason
+  ${If} ${library} != "noanswer"
+    Push "${program}"
+    Push "/library"
+    Call ${un}RunTool
+    StrCpy ${reason} ""
+  ${EndIf}
+  ${If} ${library} == "noanswer"
+  ${ElseIf} $0 == 0
+    StrCpy ${library} "yes"
+  ${ElseIf} $0 == 1
+    StrCpy ${library} "none"
+  ${ElseIf} $0 == ${TOOL_SIMULATOR_MISSING}
+    StrCpy ${library} "notinstalled"
+  ${ElseIf} $0 == "noanswer"
+    StrCpy ${library} "noanswer"
+    Call ${un}OutcomeText
+    StrCpy $0 "${program}"
+    StrCpy ${reason} "$(LibraryNotAsked)"
+  ${Else}
+    StrCpy ${library} "unreachable"
+    StrCpy ${reason} "$(LibraryUnreachable)"
+  ${EndIf}
+  DetailPrint "${simulator}: ${library} ${reason}"
+!macroend
 
 ; A library whose tool gave no answer, in the log and for the closing message.
 !macro KM4_NO_ANSWER program
@@ -626,16 +578,22 @@ Var PartialCode
 
 ; The check of one library's delete: a library that cannot be asked, or whose tool
 ; gives no answer, stays unasked; a refusal given up on and a failure end the
-; function with the code in $0 (its message shown).
+; function with the code in $0 (its message shown). The entries an earlier
+; installation left must go before this one registers its own: there a tool that
+; gives no answer stops the installation.
 !macro KM4_CHECK_DELETE un simulator program library reason asked change failCode
   StrCpy ${asked} 0
   StrCpy ${change} 0
   StrCpy $2 "${simulator}"
-  ${If} ${library} == ""
-    DetailPrint "${simulator}: $(NoLibraryDetail)"
-  ${ElseIf} ${reason} != ""
-    DetailPrint "${simulator}: ${reason}"
-  ${Else}
+  ${If} $Earlier == 1
+  ${AndIf} ${library} == "noanswer"
+    StrCpy $3 ${reason}
+    StrCpy $1 ""
+    !insertmacro KM4_DELETE_NOT_DONE
+    StrCpy $0 ${failCode}
+    Return
+  ${EndIf}
+  ${If} ${library} == "yes"
     StrCpy $R1 "${program}"
     StrCpy $R2 "/delete /dryrun"
     Call ${un}DeleteWithRetry
@@ -645,6 +603,7 @@ Var PartialCode
     ${ElseIf} $0 == "1"
       StrCpy ${asked} 1
     ${ElseIf} $0 == "noanswer"
+    ${AndIf} $Earlier == 0
       !insertmacro KM4_NO_ANSWER "${program}"
     ${ElseIf} $0 == "refused"
       StrCpy $0 ${failCode}
@@ -658,8 +617,9 @@ Var PartialCode
 !macroend
 
 ; The delete of one library whose check passed. What fails now, after the check,
-; ends the function with failCode, or with partialCode when another library has
-; changed already. A tool that gives no answer leaves its library unasked.
+; ends the function with failCode, or with partialCode (after its own message)
+; when another library has changed already. A tool that gives no answer leaves
+; its library unasked, or stops the deletion of an earlier installation's entries.
 !macro KM4_DELETE un simulator program asked change failCode partialCode
   ${If} ${change} == 1
     StrCpy $2 "${simulator}"
@@ -674,22 +634,91 @@ Var PartialCode
       ${EndIf}
     ${ElseIf} $0 == "1"
     ${ElseIf} $0 == "noanswer"
+    ${AndIf} $Earlier == 0
       StrCpy ${asked} 0
       !insertmacro KM4_NO_ANSWER "${program}"
     ${Else}
-      ${If} $ChangedLibraries != ""
-        ${IfThen} $0 != "refused" ${|} MessageBox MB_OK|MB_ICONSTOP "$(PartlyRemoved)" /SD IDOK ${|}
+      ${If} $Earlier == 1
+        !insertmacro KM4_DELETE_NOT_DONE
+        StrCpy $0 ${failCode}
+      ${ElseIf} $ChangedLibraries != ""
+        MessageBox MB_OK|MB_ICONSTOP "$(PartlyRemoved)" /SD IDOK
         StrCpy $0 ${partialCode}
       ${Else}
-        ${If} $0 != "refused"
-          !insertmacro KM4_DELETE_NOT_DONE
-        ${EndIf}
+        ${IfThen} $0 != "refused" ${|} !insertmacro KM4_DELETE_NOT_DONE ${|}
         StrCpy $0 ${failCode}
       ${EndIf}
       Return
     ${EndIf}
   ${EndIf}
 !macroend
+
+; Push a folder; pops it as one argument of a tool's command line: quoted, with a
+; trailing backslash doubled so that it does not escape the closing quote.
+!macro KM4_QUOTE_FOLDER_FUNCTION un
+Function ${un}QuoteFolder
+  Exch $0
+  Push $1
+  StrCpy $1 $0 1 -1
+  ${IfThen} $1 == "\" ${|} StrCpy $0 "$0\" ${|}
+  StrCpy $0 '"$0"'
+  Pop $1
+  Exch $0
+FunctionEnd
+!macroend
+!insertmacro KM4_QUOTE_FOLDER_FUNCTION ""
+!insertmacro KM4_QUOTE_FOLDER_FUNCTION "un."
+
+; --- the libraries' deletes: both or neither
+
+!macro KM4_DELETE_FUNCTIONS un
+; Runs the delete command $R2 ("/delete", or "/delete /dryrun" for its checks
+; alone) of the program $R1 for the simulator $2, with Retry on a refusal. $0 is the
+; tool's answer (0, 1, 3, 4, or "noanswer"), or "refused" when a refusal was given
+; up on; $1 the output and $3 the outcome in words.
+Function ${un}DeleteWithRetry
+  ${Do}
+    Push $R1
+    Push $R2
+    Call ${un}RunTool
+    Call ${un}OutcomeText
+    DetailPrint "$2: $3"
+    ${IfThen} $0 != "${TOOL_REFUSED}" ${|} ${ExitDo} ${|}
+    ${If} $Earlier == 1
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(EarlierRefused)" /SD IDCANCEL IDRETRY retryEarlier
+    ${Else}
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(DeleteRefused)" /SD IDCANCEL IDRETRY retry
+    ${EndIf}
+    StrCpy $0 "refused"
+    ${ExitDo}
+    retry:
+    retryEarlier:
+  ${Loop}
+FunctionEnd
+
+; Takes the add-on's areas out of both libraries, or out of neither: each tool of
+; $ToolFolder says which library it works on, then each delete makes its checks
+; and writes nothing, and only when neither refuses or fails do the deletes run.
+; $0 is 0, or after its message the exit code $FailCode (nothing changed) or
+; $PartialCode (a library changed). Uses $R1, $R2.
+Function ${un}DeleteFromLibraries
+  StrCpy $ChangedLibraries ""
+  !insertmacro KM4_ASK_LIBRARY "${un}" "FS2004" "KM4_FS9.exe" $Fs2004Library $Fs2004Reason
+  !insertmacro KM4_ASK_LIBRARY "${un}" "FS2002" "KM4_FS8_update.exe" $Fs2002Library $Fs2002Reason
+  !insertmacro KM4_CHECK_DELETE "${un}" "FS2004" "KM4_FS9.exe" $Fs2004Library $Fs2004Reason $Fs2004Asked $Fs2004Change $FailCode
+  !insertmacro KM4_CHECK_DELETE "${un}" "FS2002" "KM4_FS8_update.exe" $Fs2002Library $Fs2002Reason $Fs2002Asked $Fs2002Change $FailCode
+  !insertmacro KM4_DELETE "${un}" "FS2004" "KM4_FS9.exe" $Fs2004Asked $Fs2004Change $FailCode $PartialCode
+  !insertmacro KM4_DELETE "${un}" "FS2002" "KM4_FS8_update.exe" $Fs2002Asked $Fs2002Change $FailCode $PartialCode
+  StrCpy $0 0
+FunctionEnd
+!macroend
+!insertmacro KM4_DELETE_FUNCTIONS ""
+!insertmacro KM4_DELETE_FUNCTIONS "un."
+
+; --- the uninstaller's own reading of the libraries and folders: only where no
+; tool can be asked (this is not the installation the tools work on, or a tool
+; gave no answer), for the areas a library may still list, and for the maker's
+; folder above the default one
 
 !macro KM4_FOLDER_FUNCTIONS un
 ; Push a text; pops 1 when it converts to the system's ANSI code page with no
@@ -853,66 +882,8 @@ Function ${un}SameFolder
   Pop $1
 FunctionEnd
 
-; $0 is 1 when $INSTDIR converts to the ANSI code page (see TextFitsCodePage).
-Function ${un}FolderFitsCodePage
-  Push $INSTDIR
-  Call ${un}TextFitsCodePage
-  Pop $0
-FunctionEnd
-
-; --- the libraries' deletes: both or neither
-
-; Runs the delete command $R2 ("/delete", or "/delete /dryrun" for its checks
-; alone) of the program $R1 for the simulator $2, with Retry on a refusal. $0 is the
-; tool's answer (0, 1, 3, 4, or "noanswer"), or "refused" when a refusal was given
-; up on; $1 the output and $3 the outcome in words.
-Function ${un}DeleteWithRetry
-  ${Do}
-    Push $R1
-    Push $R2
-    Call ${un}RunTool
-    Call ${un}OutcomeText
-    DetailPrint "$2: $3"
-    ${IfThen} $0 != "${TOOL_REFUSED}" ${|} ${ExitDo} ${|}
-    ${If} $Earlier == 1
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(EarlierRefused)" /SD IDCANCEL IDRETRY retryEarlier
-    ${Else}
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(DeleteRefused)" /SD IDCANCEL IDRETRY retry
-    ${EndIf}
-    StrCpy $0 "refused"
-    ${ExitDo}
-    retry:
-    retryEarlier:
-  ${Loop}
-FunctionEnd
-
-; Takes the add-on's areas out of both libraries, or out of neither: first each
-; tool's delete makes its checks and writes nothing, and only when neither refuses
-; or fails do the deletes run. $0 is 0, or after its message the exit code
-; $FailCode (nothing changed) or $PartialCode (a library changed). Uses $R1, $R2.
-Function ${un}DeleteFromLibraries
-  StrCpy $ChangedLibraries ""
-  !insertmacro KM4_CHECK_DELETE "${un}" "FS2004" "KM4_FS9.exe" $Fs2004Library $Fs2004Reason $Fs2004Asked $Fs2004Change $FailCode
-  !insertmacro KM4_CHECK_DELETE "${un}" "FS2002" "KM4_FS8_update.exe" $Fs2002Library $Fs2002Reason $Fs2002Asked $Fs2002Change $FailCode
-  !insertmacro KM4_DELETE "${un}" "FS2004" "KM4_FS9.exe" $Fs2004Asked $Fs2004Change $FailCode $PartialCode
-  !insertmacro KM4_DELETE "${un}" "FS2002" "KM4_FS8_update.exe" $Fs2002Asked $Fs2002Change $FailCode $PartialCode
-  StrCpy $0 0
-FunctionEnd
 !macroend
-!insertmacro KM4_FOLDER_FUNCTIONS ""
 !insertmacro KM4_FOLDER_FUNCTIONS "un."
-
-; Sets the variable to 1 when the simulator's key exists (in the 32-bit view,
-; where the simulators' installers write it), else to 0.
-!macro KM4_KEY_EXISTS variable key
-  ClearErrors
-  EnumRegKey ${variable} HKLM "${key}" 0
-  ${If} ${Errors}
-    StrCpy ${variable} 0
-  ${Else}
-    StrCpy ${variable} 1
-  ${EndIf}
-!macroend
 
 ; Holds the installer's and uninstaller's named mutex for the rest of the run;
 ; another one holding it (or one of another user, which this one may not open)
@@ -933,68 +904,40 @@ FunctionEnd
 ${StrLoc}
 
 Var FilesFailed
-; The folder the add-on's key records (empty when none), and 1 when its
-; uninstaller is there: an installation to reinstall into, not to leave for another.
+; The folder the add-on's key records (empty when none), for the messages.
 Var RecordedFolder
-Var RecordedInstalled
 
-Function ReadRecordedFolder
-  ReadRegStr $RecordedFolder HKLM "${ADDON_KEY}" "Path"
-  StrCpy $RecordedInstalled 0
-  ${If} $RecordedFolder != ""
-  ${AndIf} ${FileExists} "$RecordedFolder\${UNINSTALLER}"
-    StrCpy $RecordedInstalled 1
-  ${EndIf}
-FunctionEnd
-
-; $0 is 1 when $INSTDIR is a full path ("X:\...", "\\server\share\...") and not a
-; drive's or share's root, else 0.
-Function FolderIsFull
-  Push $R4
-  Push $R5
-  StrCpy $R5 $INSTDIR
-  !insertmacro KM4_STRIP_BACKSLASHES $R5 $0
-  Call RootOf
-  StrCpy $0 0
-  ${If} $R4 != ""
-    StrLen $R4 $R4
-    StrLen $R5 $R5
-    ${IfThen} $R5 > $R4 ${|} StrCpy $0 1 ${|}
-  ${EndIf}
-  Pop $R5
-  Pop $R4
-FunctionEnd
-
-; The folder may be installed into: $0 is 0, or the exit code of the refusal after
-; its message. A drive's root or a relative path is no folder of its own; another
-; folder than the recorded installation's would leave two installations sharing
-; one key, one uninstall entry and one set of library entries; a name outside the
-; code page, a folder the tools cannot name.
+; The folder may be installed into, as the FS2004 tool judges it: $0 is 0, or the
+; exit code of the refusal after its message. $Earlier becomes 1 when the entries
+; an earlier installation's folder left in the libraries must go first.
 Function CheckFolder
-  Call FolderIsFull
+  StrCpy $Earlier 0
+  ReadRegStr $RecordedFolder HKLM "${ADDON_KEY}" "Path"
+  Push $INSTDIR
+  Call QuoteFolder
+  Pop $R1
+  Push "KM4_FS9.exe"
+  Push "/installfolder:$R1"
+  Call RunTool
+  StrCpy $R1 $INSTDIR
   ${If} $0 == 0
-    StrCpy $R1 $INSTDIR
+  ${ElseIf} $0 == ${TOOL_EARLIER_ENTRIES}
+    StrCpy $Earlier 1
+    StrCpy $0 0
+  ${ElseIf} $0 == ${TOOL_FOLDER_NOT_FULL}
     MessageBox MB_OK|MB_ICONSTOP "$(FolderNotFull)" /SD IDOK
     StrCpy $0 ${EXIT_FOLDER_NOT_FULL}
-    Return
-  ${EndIf}
-  Call FolderFitsCodePage
-  ${If} $0 == 0
+  ${ElseIf} $0 == ${TOOL_FOLDER_OUTSIDE_CODE_PAGE}
     MessageBox MB_OK|MB_ICONSTOP "$(FolderNameOutsideCodePage)" /SD IDOK
     StrCpy $0 ${EXIT_FOLDER_NAME}
-    Return
+  ${ElseIf} $0 == ${TOOL_OTHER_INSTALLATION}
+    MessageBox MB_OK|MB_ICONSTOP "$(OtherFolderRecorded)" /SD IDOK
+    StrCpy $0 ${EXIT_OTHER_FOLDER}
+  ${Else}
+    Call OutcomeText
+    MessageBox MB_OK|MB_ICONSTOP "$(FolderNotAsked)" /SD IDOK
+    StrCpy $0 ${EXIT_FOLDER_NOT_ASKED}
   ${EndIf}
-  ${If} $RecordedInstalled == 1
-    Push $INSTDIR
-    Push $RecordedFolder
-    Call SameFolder
-    ${If} $0 == 0
-      MessageBox MB_OK|MB_ICONSTOP "$(OtherFolderRecorded)" /SD IDOK
-      StrCpy $0 ${EXIT_OTHER_FOLDER}
-      Return
-    ${EndIf}
-  ${EndIf}
-  StrCpy $0 0
 FunctionEnd
 
 Function DirectoryLeave
@@ -1003,52 +946,37 @@ Function DirectoryLeave
 FunctionEnd
 
 Function ReadLibraries
-  Push "${FS2004_KEY}"
-  Call LibraryOf
-  StrCpy $Fs2004Library $0
-  StrCpy $Fs2004Reason $1
-  Push "${FS2002_KEY}"
-  Call LibraryOf
-  StrCpy $Fs2002Library $0
-  StrCpy $Fs2002Reason $1
+  !insertmacro KM4_ASK_LIBRARY "" "FS2004" "KM4_FS9.exe" $Fs2004Library $Fs2004Reason
+  !insertmacro KM4_ASK_LIBRARY "" "FS2002" "KM4_FS8_update.exe" $Fs2002Library $Fs2002Reason
 FunctionEnd
 
 Section "$(SecFilesName)" SecFiles
   SectionIn RO
   StrCpy $FilesFailed 0
-  ; Read again: the add-on's key may have changed while the pages waited.
-  Call ReadRecordedFolder
+  ; Asked again: the add-on's key may have changed while the pages waited.
   Call CheckFolder
   ${If} $0 != 0
     SetErrorLevel $0
     Abort
   ${EndIf}
-  Call ReadLibraries
   ; The key records a folder that is gone, or has lost its uninstaller: the entries
   ; it left in the libraries go before the key names this folder, with the tools
-  ; (as copies here) asked while the key still names that folder.
-  ${If} $RecordedFolder != ""
-    Push $RecordedFolder
-    Push $INSTDIR
-    Call SameFolder
-    ${If} $0 == 0
-      InitPluginsDir
-      SetOutPath "$PLUGINSDIR"
-      File "${PROGRAMS}/KM4_FS9.exe"
-      File "${PROGRAMS}/KM4_FS8_update.exe"
-      StrCpy $ToolFolder $PLUGINSDIR
-      StrCpy $Earlier 1
-      StrCpy $FailCode ${EXIT_EARLIER_ENTRIES}
-      StrCpy $PartialCode ${EXIT_EARLIER_ENTRIES}
-      Call DeleteFromLibraries
-      StrCpy $Earlier 0
-      ${If} $0 != 0
-        SetErrorLevel $0
-        Abort
-      ${EndIf}
+  ; (the copies in the plug-ins folder) asked while the key still names that folder.
+  ${If} $Earlier == 1
+    StrCpy $Fs2004Library ""
+    StrCpy $Fs2002Library ""
+    StrCpy $FailCode ${EXIT_EARLIER_ENTRIES}
+    StrCpy $PartialCode ${EXIT_EARLIER_ENTRIES}
+    Call DeleteFromLibraries
+    StrCpy $Earlier 0
+    ${If} $0 != 0
+      SetErrorLevel $0
+      Abort
     ${EndIf}
   ${EndIf}
+  Call ReadLibraries
   StrCpy $ToolFolder $INSTDIR
+
 
   SetOutPath "$INSTDIR"
   ; The uninstaller and the entries first: whatever stops the copy (a file that
@@ -1112,12 +1040,13 @@ SectionEnd
     DetailPrint "${simulator}: $(NotRegistered)"
     Return
   ${EndIf}
-  ${If} ${library} == ""
+  ${If} ${library} == "none"
+  ${OrIf} ${library} == "notinstalled"
     DetailPrint "${simulator}: $(NoLibraryDetail)"
     Return
   ${EndIf}
   StrCpy $2 "${simulator}"
-  ${If} ${reason} != ""
+  ${If} ${library} != "yes"
     StrCpy $3 ${reason}
     StrCpy $1 ""
     DetailPrint "${simulator}: $3"
@@ -1157,13 +1086,12 @@ SectionEnd
 
 ; A simulator's registration is offered only when the simulator is installed and
 ; has its library (one that cannot be asked too: its section says why).
-!macro KM4_OFFER section key library
-  !insertmacro KM4_KEY_EXISTS $0 "${key}"
-  ${If} $0 == 0
+!macro KM4_OFFER section library
+  StrCpy $2 ""
+  ${If} ${library} == "notinstalled"
     StrCpy $2 "$(NotInstalled)"
-  ${Else}
-    StrCpy $2 ""
-    ${IfThen} ${library} == "" ${|} StrCpy $2 "$(NoLibrary)" ${|}
+  ${ElseIf} ${library} == "none"
+    StrCpy $2 "$(NoLibrary)"
   ${EndIf}
   ${If} $2 != ""
     SectionSetFlags ${section} ${SF_RO}
@@ -1176,22 +1104,27 @@ Function .onInit
   SetRegView 32
   SetShellVarContext all
   !insertmacro KM4_TAKE_SETUP_MUTEX
-  ; A /D= that NSIS did not take (a drive's root, a relative path) leaves $INSTDIR
-  ; empty: refused, not replaced by another folder.
+  ; The tools answer the installer's questions before anything is installed:
+  ; copies of them, in the plug-ins folder.
+  InitPluginsDir
+  SetOutPath "$PLUGINSDIR"
+  File "${PROGRAMS}/KM4_FS9.exe"
+  File "${PROGRAMS}/KM4_FS8_update.exe"
+  StrCpy $ToolFolder $PLUGINSDIR
+  ; NSIS takes "/D=" in upper case only, and puts aside one whose folder it will not
+  ; take (a drive's root, a relative path): $INSTDIR stays empty. The folder given
+  ; is then the rest of the command line, and the tool judges it.
   System::Call 'kernel32::GetCommandLineW() w .r0'
   ${StrLoc} $1 $0 " /D=" ">"
   ${If} $1 != ""
   ${AndIf} $INSTDIR == ""
     IntOp $1 $1 + 4
-    StrCpy $R1 $0 "" $1
-    MessageBox MB_OK|MB_ICONSTOP "$(FolderNotFull)" /SD IDOK
-    SetErrorLevel ${EXIT_FOLDER_NOT_FULL}
-    Abort
+    StrCpy $INSTDIR $0 "" $1
   ${EndIf}
-  Call ReadRecordedFolder
   ; Without /D=, a reinstall or upgrade goes where the add-on is recorded, also
   ; when that folder was deleted by hand.
   ${If} $INSTDIR == ""
+    ReadRegStr $RecordedFolder HKLM "${ADDON_KEY}" "Path"
     ${If} $RecordedFolder != ""
       StrCpy $INSTDIR $RecordedFolder
     ${Else}
@@ -1207,8 +1140,8 @@ Function .onInit
     ${EndIf}
   ${EndIf}
   Call ReadLibraries
-  !insertmacro KM4_OFFER ${SecFs2004} "${FS2004_KEY}" $Fs2004Library
-  !insertmacro KM4_OFFER ${SecFs2002} "${FS2002_KEY}" $Fs2002Library
+  !insertmacro KM4_OFFER ${SecFs2004} $Fs2004Library
+  !insertmacro KM4_OFFER ${SecFs2002} $Fs2002Library
 FunctionEnd
 
 ; --- uninstall
@@ -1221,6 +1154,9 @@ Var KeepArea
 Var RunTools
 Var OwnsEntries
 Var RecordedPath
+; Each library's file as the uninstaller finds it itself (see KM4_FOLDER_FUNCTIONS).
+Var Fs2004File
+Var Fs2002File
 ; What to tell at the end: areas kept unasked, things that could not be removed.
 Var KeptAreas
 Var NotRemovedList
@@ -1276,27 +1212,33 @@ Function un.LibraryMayNameArea
   Pop $1
 FunctionEnd
 
-; Whether one simulator's library may still list the area $R0 (in its tool's
-; catalogue): KeepArea becomes 1 when it does, 2 (unless already 1) when it may.
-; A tool that answers decides with its status (any answer but "not listed" keeps
-; the folder); a library that could not be asked keeps every area it mentions, or
-; every area when it cannot be read.
-!macro KM4_ASK_STATUS program library asked areas
-  ${UnStrLoc} $0 " ${areas} " " $R0 " ">"
-  ${If} $0 != ""
-  ${AndIf} ${library} != ""
-    ${If} ${asked} == 1
-      Push "${program}"
-      Push "/status $R0"
-      Call un.RunTool
-      ${If} $0 == "0"
-        StrCpy $KeepArea 1
-      ${ElseIf} $0 != "1"
-      ${AndIf} $KeepArea == 0
-        StrCpy $KeepArea 2
-      ${EndIf}
-    ${Else}
-      StrCpy $R1 ${library}
+; Whether one simulator's library may still list the area $R0: KeepArea becomes 1
+; when it does, 2 (unless already 1) when it may. Its tool answers by its library
+; and its catalogue (/keepfolder; any answer but "not listed" keeps the folder).
+; Where no tool can be asked, the library's text decides for the areas of the
+; tool's catalogue: every area it mentions, or every area when it cannot be read.
+!macro KM4_ASK_KEEP program library file areas
+  ${If} $RunTools == 1
+  ${AndIf} ${library} != "noanswer"
+    Push "${program}"
+    Push "/keepfolder:$R0"
+    Call un.RunTool
+    ${If} $0 == 0
+      StrCpy $KeepArea 1
+    ${ElseIf} $0 == "noanswer"
+      ; Not asked again for the other areas.
+      StrCpy ${library} "noanswer"
+    ${ElseIf} $0 != 1
+    ${AndIf} $KeepArea == 0
+      StrCpy $KeepArea 2
+    ${EndIf}
+  ${EndIf}
+  ${If} $RunTools == 0
+  ${OrIf} ${library} == "noanswer"
+    ${UnStrLoc} $0 " ${areas} " " $R0 " ">"
+    ${If} $0 != ""
+    ${AndIf} ${file} != ""
+      StrCpy $R1 ${file}
       Call un.LibraryMayNameArea
       ${If} $0 == 1
       ${AndIf} $KeepArea == 0
@@ -1313,10 +1255,10 @@ Function un.DecideArea
   ${IfNot} ${FileExists} "$INSTDIR\Addon Scenery\Halvora Soft\$R0\*.*"
     Return
   ${EndIf}
-  !insertmacro KM4_ASK_STATUS "KM4_FS9.exe" $Fs2004Library $Fs2004Asked "${FS2004_AREAS}"
+  !insertmacro KM4_ASK_KEEP "KM4_FS9.exe" $Fs2004Library $Fs2004File "${FS2004_AREAS}"
   ; Listed in one library, the folder stays whatever the other says.
   ${If} $KeepArea != 1
-    !insertmacro KM4_ASK_STATUS "KM4_FS8_update.exe" $Fs2002Library $Fs2002Asked "${FS2002_AREAS}"
+    !insertmacro KM4_ASK_KEEP "KM4_FS8_update.exe" $Fs2002Library $Fs2002File "${FS2002_AREAS}"
   ${EndIf}
   ${If} $KeepArea == 1
     DetailPrint "$(AreaKept) $R0"
@@ -1396,9 +1338,8 @@ FunctionEnd
 !macroend
 
 ; A library that cannot be asked, for the closing message.
-!macro KM4_NOTE_UNASKED simulator library reason asked
-  ${If} ${library} != ""
-  ${AndIf} ${asked} == 0
+!macro KM4_NOTE_UNASKED simulator reason asked
+  ${If} ${asked} == 0
   ${AndIf} ${reason} != ""
     StrCpy $UnaskedReasons "$UnaskedReasons${simulator}: ${reason}$\r$\n"
   ${EndIf}
@@ -1414,41 +1355,66 @@ Section "Uninstall"
   StrCpy $PartialCode ${EXIT_PARTLY_REMOVED}
   StrCpy $Fs2004Asked 0
   StrCpy $Fs2002Asked 0
+  StrCpy $Fs2004Library ""
+  StrCpy $Fs2002Library ""
   Push "${FS2004_KEY}"
   Call un.LibraryOf
-  StrCpy $Fs2004Library $0
-  StrCpy $Fs2004Reason $1
+  StrCpy $Fs2004File $0
   Push "${FS2002_KEY}"
   Call un.LibraryOf
-  StrCpy $Fs2002Library $0
-  StrCpy $Fs2002Reason $1
+  StrCpy $Fs2002File $0
 
-  ; The tools work on the folder the add-on's key records, and only on a folder
-  ; they can name.
+  ; What this uninstaller may do, as the tools answer it (the FS2002 tool when the
+  ; FS2004 tool gives no answer): run the tools, which work on the folder the
+  ; add-on's key records, and remove the add-on's keys and entries.
   ReadRegStr $RecordedPath HKLM "${ADDON_KEY}" "Path"
-  Push $RecordedPath
   Push $INSTDIR
-  Call un.SameFolder
-  StrCpy $RunTools $0
-  StrCpy $OwnsEntries $0
-  ${If} $RunTools == 0
-    ; No installation recorded at all: an uninstall entry naming this folder is this one's.
-    ${If} $RecordedPath == ""
-      ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  Call un.QuoteFolder
+  Pop $R1
+  Push "KM4_FS9.exe"
+  Push "/uninstallfolder:$R1"
+  Call un.RunTool
+  ${If} $0 == "noanswer"
+    ; Not asked again.
+    StrCpy $Fs2004Library "noanswer"
+    Call un.OutcomeText
+    StrCpy $0 "KM4_FS9.exe"
+    StrCpy $Fs2004Reason "$(LibraryNotAsked)"
+    Push "KM4_FS8_update.exe"
+    Push "/uninstallfolder:$R1"
+    Call un.RunTool
+  ${EndIf}
+  StrCpy $RunTools 0
+  StrCpy $OwnsEntries 0
+  ${If} $0 == 0
+    StrCpy $RunTools 1
+    StrCpy $OwnsEntries 1
+  ${Else}
+    ${If} $0 == ${TOOL_ENTRIES_ONLY}
+      StrCpy $OwnsEntries 1
+      StrCpy $1 "$(ToolsCannotWorkHere)"
+    ${ElseIf} $0 == ${TOOL_NOT_RECORDED_HERE}
+    ${AndIf} $RecordedPath != ""
+      StrCpy $0 $RecordedPath
+      StrCpy $1 "$(NotTheToolsFolder)"
+    ${ElseIf} $0 == ${TOOL_NOT_RECORDED_HERE}
+      StrCpy $1 "$(NoneRecorded)"
+    ${Else}
+      ; No tool to ask: the entries are this uninstaller's when they name this
+      ; folder, as its own reading of the folders tells.
+      Call un.OutcomeText
+      StrCpy $1 "$(NoToolAnswered)"
+      StrCpy $2 $RecordedPath
+      ${If} $2 == ""
+        ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+      ${EndIf}
       Push $2
       Push $INSTDIR
       Call un.SameFolder
       StrCpy $OwnsEntries $0
     ${EndIf}
-    StrCpy $0 $RecordedPath
-    ${IfThen} $0 == "" ${|} StrCpy $0 "-" ${|}
-    DetailPrint "$(NotTheToolsFolder)"
-  ${Else}
-    Call un.FolderFitsCodePage
-    ${If} $0 == 0
-      StrCpy $RunTools 0
-      DetailPrint "$(FolderOutsideCodePage)"
-    ${EndIf}
+    DetailPrint $1
+    StrCpy $UnaskedReasons "$UnaskedReasons$1$\r$\n"
   ${EndIf}
 
   ${If} $RunTools == 1
@@ -1457,8 +1423,8 @@ Section "Uninstall"
       SetErrorLevel $0
       Abort
     ${EndIf}
-    !insertmacro KM4_NOTE_UNASKED "FS2004" $Fs2004Library $Fs2004Reason $Fs2004Asked
-    !insertmacro KM4_NOTE_UNASKED "FS2002" $Fs2002Library $Fs2002Reason $Fs2002Asked
+    !insertmacro KM4_NOTE_UNASKED "FS2004" $Fs2004Reason $Fs2004Asked
+    !insertmacro KM4_NOTE_UNASKED "FS2002" $Fs2002Reason $Fs2002Asked
   ${EndIf}
 
   ; The tools are still needed here: they answer which areas stay listed.

@@ -169,5 +169,9 @@ std::optional<std::string> PosixFileSystem::RelativePath(const std::string& from
 
 std::string PosixFileSystem::LongPath(const std::string& path) { return path; }
 std::string PosixFileSystem::ShortPath(const std::string& path) { return path; }
+bool PosixFileSystem::ExistsNamedInUtf8(const std::string& utf8Path) {
+  struct stat info {};
+  return stat(utf8Path.c_str(), &info) == 0;
+}
 
 }  // namespace km4

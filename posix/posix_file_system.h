@@ -31,6 +31,7 @@ class PosixFileSystem : public FileSystem {
   // Linux has no short names: every path is its own long form.
   std::string LongPath(const std::string& path) override;
   std::string ShortPath(const std::string& path) override;
+  bool ExistsNamedInUtf8(const std::string& utf8Path) override;
 
   // The POSIX form of a Windows path: separators that are not trail bytes become "/".
   std::string Native(std::string_view path) const;

@@ -21,8 +21,7 @@ namespace {
 
 int RunCommandLineOnWindows(const CommandLineTool& tool, const ProgramArguments& arguments) {
   Win32ConsoleSink out;
-  if (arguments.unrepresentable)
-    return RefuseUnrepresentableArgument(tool, *arguments.unrepresentable, out, kBuiltLanguage);
+  const bool resultLine = AsksForResultLine(arguments.ansi);
   try {
     Win32FileSystem files;
     Win32Registry registry;
@@ -33,11 +32,12 @@ int RunCommandLineOnWindows(const CommandLineTool& tool, const ProgramArguments&
     Win32ProgramFolder programFolder;
     Win32SingleInstance singleInstance;
     CommandLineSystem system{files,   registry,        codePage, kBuiltLanguage, userFolders,
-                             starter, runningPrograms, out,      {},             {}};
+                             starter, runningPrograms, out,      {},             {}, {}, arguments.unrepresentable};
     return RunSetupCommandLine(tool, arguments.ansi, system, programFolder, singleInstance);
   } catch (const std::exception& error) {
     out.Line(error.what());
     out.Line(texts::kCliFailed.In(kBuiltLanguage));
+    if (resultLine) out.Line(ResultLine(ExitCode(Outcome::Failed)));
     return ExitCode(Outcome::Failed);
   }
 }

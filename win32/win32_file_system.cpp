@@ -169,4 +169,8 @@ std::string Win32FileSystem::ShortPath(const std::string& path) {
   return std::string(shortPath, length);
 }
 
+bool Win32FileSystem::ExistsNamedInUtf8(const std::string& utf8Path) {
+  return GetFileAttributesW(Utf8ToWide(utf8Path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace km4

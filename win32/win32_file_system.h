@@ -20,6 +20,7 @@ class Win32FileSystem : public FileSystem {
                                           const std::string& toFolder) override;
   std::string LongPath(const std::string& path) override;
   std::string ShortPath(const std::string& path) override;
+  bool ExistsNamedInUtf8(const std::string& utf8Path) override;
 };
 
 // The FileError of a failed call on path, from its system error code (GetLastError).

@@ -682,11 +682,12 @@ TEST_F(CommandLineGui, ARestoreKilledAtAnyMomentLosesNoLibrary) {
     return content && *content == bytes;
   };
 
-  // How long a whole run takes, and how far into it the swap begins (its journal
-  // appears). Watching for the journal slows the run, so the two are measured apart.
+  // How long a whole run takes, how far into it the swap begins (its journal
+  // appears) and how long the swap lasts from there. Watching for the journal slows
+  // the run, so the run is measured apart.
   using Clock = std::chrono::steady_clock;
   using Micros = std::chrono::microseconds;
-  Micros run{};
+  Micros run{}, swapSpan{};
   double swapShare = 0;
   constexpr int kMeasured = 3;
   for (int i = 0; i < 2 * kMeasured; ++i) {
@@ -700,38 +701,45 @@ TEST_F(CommandLineGui, ARestoreKilledAtAnyMomentLosesNoLibrary) {
     }
     ASSERT_EQ(restore.WaitForExit(), std::optional<DWORD>(0));
     const auto end = Clock::now();
-    if (watched)
+    if (watched) {
       swapShare += std::chrono::duration<double>(journalSeen.value_or(end) - start) /
                    std::chrono::duration<double>(end - start) / kMeasured;
-    else
+      swapSpan += std::chrono::duration_cast<Micros>(end - journalSeen.value_or(end)) / kMeasured;
+    } else {
       run += std::chrono::duration_cast<Micros>(end - start) / kMeasured;
+    }
     std::swap(library, backup);
     ASSERT_TRUE(is(fs.cfg(), library));
   }
   const Micros swap = std::chrono::duration_cast<Micros>(run * swapShare);
 
-  // Every other kill anywhere in the run; the others aimed at the swap, in a window
-  // that starts from a little before the measured swap to the run's end and moves
-  // away from the side where they miss: a run under kills is not as long as a
-  // measured one, and the machine's load changes. Each in an order that does not drift with the load.
-  // Kills go on past kKills (up to half as many again) until enough landed inside
-  // the swap to say something of it.
+  // Every other kill anywhere in the run, by the time from its start; the others
+  // aimed at the swap: once the journal is seen, after a delay spread over the
+  // swap's measured length, so that they land inside it however the machine's load
+  // stretches the run. Each in an order that does not drift with the load. Kills go
+  // on past kKills (up to half as many again) until enough landed inside the swap
+  // to say something of it.
   constexpr int kKills = 300;
   constexpr int kInTheSwapAtLeast = kKills / 20;
-  Micros aimFrom = swap * 9 / 10, aimTo = run;
   int beforeTheSwap = 0, inTheSwap = 0, afterTheSwap = 0, ended = 0, finished = 0, undone = 0;
   int kills = 0;
   for (; kills < kKills || (inTheSwap < kInTheSwapAtLeast && kills < kKills * 3 / 2); ++kills) {
     const int i = kills;
     const int step = (i / 2 * 37) % (kKills / 2);
     const bool aimed = i % 2 == 1;
-    const Micros delay = aimed ? aimFrom + (aimTo - aimFrom) * step / (kKills / 2) : run * step / (kKills / 2);
-    SCOPED_TRACE("kill " + std::to_string(i) + " after " + std::to_string(delay.count()) + " us");
+    const Micros delay = aimed ? swapSpan * step / (kKills / 2) : run * step / (kKills / 2);
+    SCOPED_TRACE("kill " + std::to_string(i) + (aimed ? " after the journal + " : " after ") +
+                 std::to_string(delay.count()) + " us");
     bool endedFirst = false;
     {
       // From before the start, as measured: much of a run passes inside CreateProcess.
-      const auto until = Clock::now() + delay;
+      auto until = Clock::now() + delay;
       Program restore(fs.fs9(), "/restore");
+      if (aimed) {
+        while (restore.Running() && !Exists(journal)) {
+        }
+        until = Clock::now() + delay;
+      }
       while (Clock::now() < until) Sleep(0);
       endedFirst = !restore.Running();
       if (endedFirst) ++ended;
@@ -750,13 +758,6 @@ TEST_F(CommandLineGui, ARestoreKilledAtAnyMomentLosesNoLibrary) {
       ++afterTheSwap;
     else
       ++beforeTheSwap;
-    if (aimed && !journalLeft) {
-      // Missed: the window moves earlier after a kill past the swap, later after one before it.
-      Micros shift = (aimTo - aimFrom) / 8;
-      if (restored || endedFirst) shift = -std::min(shift, aimFrom);
-      aimFrom += shift;
-      aimTo += shift;
-    }
 
     // The next run finishes or undoes the swap before it does anything else.
     const Result status = RunWithArguments(fs.fs9(), "/status");
@@ -774,12 +775,12 @@ TEST_F(CommandLineGui, ARestoreKilledAtAnyMomentLosesNoLibrary) {
     ASSERT_TRUE(is(newScenery, library));
   }
   EXPECT_TRUE(is(originalCopy, original));
-  std::printf("/restore runs %lld us, its swap from about %lld us (aimed at last from %lld to %lld us); %d kills: "
-              "%d before the swap, %d inside it (journal left), %d after it (%d of them after the run ended); the "
-              "next run left %d restored, %d as before\n",
+  std::printf("/restore runs %lld us, its swap from about %lld us for about %lld us; %d kills: %d before the "
+              "swap, %d inside it (journal left), %d after it (%d of them after the run ended); the next run left %d "
+              "restored, %d as before\n",
               static_cast<long long>(run.count()), static_cast<long long>(swap.count()),
-              static_cast<long long>(aimFrom.count()), static_cast<long long>(aimTo.count()), kills, beforeTheSwap,
-              inTheSwap, afterTheSwap, ended, finished, undone);
+              static_cast<long long>(swapSpan.count()), kills, beforeTheSwap, inTheSwap, afterTheSwap, ended, finished,
+              undone);
   // A count that says something: kills inside the swap, not only before and after it.
   EXPECT_GE(inTheSwap, kInTheSwapAtLeast);
 }

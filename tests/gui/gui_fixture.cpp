@@ -99,7 +99,12 @@ std::string UniqueTempPath(const char* prefix) {
   static int serial = 0;
   char temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, temp);
-  return std::string(temp) + prefix + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+  // Past any folder an earlier run left (Wine reuses process ids).
+  std::string path;
+  do {
+    path = std::string(temp) + prefix + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+  } while (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES);
+  return path;
 }
 
 namespace {

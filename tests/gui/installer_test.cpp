@@ -193,6 +193,8 @@ std::string Shortcut() { return StartMenuFolder() + "\\Kumonami vol.4 Setup.lnk"
 
 // --- the two simulators and the installation folder, in a fresh temporary folder
 
+std::string VirtualStoreOf(const std::string& path);
+
 class Machine {
  public:
   Machine() {
@@ -216,6 +218,7 @@ class Machine {
     std::filesystem::remove_all(root_, ignored);
     std::filesystem::remove_all(std::filesystem::path(outsideCodePage()), ignored);
     std::filesystem::remove_all(std::filesystem::path(fs2004OutsideCodePage()), ignored);
+    std::filesystem::remove_all(VirtualStoreOf(fs2004()), ignored);
   }
 
   std::string fs2004() const { return root_ + "\\Flight Simulator 9"; }
@@ -558,7 +561,32 @@ enum class Action {
   InstallBesideWindow,     // a silent install into the second folder while a window install waits
   InstallIntoDriveRoot,    // /D= a drive's root
   InstallIntoRelative,     // /D=Kumonami4
+  InstallLowerCaseD,       // /d= the install folder, which NSIS itself does not take
+  InstallDotted,           // /D= the install folder spelled with "\.\" and "x\.."
 };
+
+// The install folder as "<parent>\.\x\..\<name>": another spelling of one folder.
+std::string Dotted(const std::string& folder) {
+  const std::size_t cut = folder.find_last_of('\\');
+  return folder.substr(0, cut) + "\\.\\x\\..\\" + folder.substr(cut + 1);
+}
+
+// Two spellings of one folder, as Windows reads them (case aside).
+bool SameFolderPath(const std::optional<std::string>& a, const std::string& b) {
+  if (!a) return false;
+  char fullA[MAX_PATH] = {}, fullB[MAX_PATH] = {};
+  GetFullPathNameA(a->c_str(), MAX_PATH, fullA, nullptr);
+  GetFullPathNameA(b.c_str(), MAX_PATH, fullB, nullptr);
+  return lstrcmpiA(fullA, fullB) == 0;
+}
+
+// The user's VirtualStore copy of a file under a protected folder, where Windows
+// keeps a simulator's own writes and where the tools look first.
+std::string VirtualStoreOf(const std::string& path) {
+  char local[MAX_PATH] = {};
+  SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, local);
+  return std::string(local) + "\\VirtualStore" + path.substr(2);
+}
 
 struct Library {
   std::optional<std::string> cfg;     // nullopt: no scenery.cfg
@@ -918,6 +946,45 @@ const StateRow kStates[] = {
        Action::Uninstall, kAreasKeptUnasked, Fs2004Unasked}}},
     {"DriveRootFolder", {{Nothing, Action::InstallIntoDriveRoot, kFolderNotFull, Untouched}}},
     {"RelativeFolder", {{Nothing, Action::InstallIntoRelative, kFolderNotFull, Untouched}}},
+    // --- what the tools decide, as they decide it for their own commands
+    {"LowerCaseD", {{Nothing, Action::InstallLowerCaseD, 0, Installed}, {Nothing, Action::Uninstall, 0, Removed}}},
+    // The recorded folder deleted by hand and given again in another spelling: the
+    // same folder, so nothing of the earlier installation is deleted first (which a
+    // read-only library would refuse), and the register finds every area listed.
+    {"ReinstallIntoTheDeletedFolderSpelledWithDots",
+     {{Nothing, Action::Install, 0, Installed},
+      {[](Machine& m) {
+         std::filesystem::remove_all(m.folder());
+         SetReadOnly(Machine::Cfg(m.fs2004()), true);
+       },
+       Action::InstallDotted, 0, Installed},
+      {[](Machine& m) { SetReadOnly(Machine::Cfg(m.fs2004()), false); }, Action::Uninstall, 0, Removed}}},
+    // An "EXE Path" written with slashes, its library only in the user's VirtualStore:
+    // the installer registers there, where the tool works, and the uninstaller cleans it.
+    {"ExePathWithSlashesAndOnlyAVirtualStoreCopy",
+     {{[](Machine& m) {
+         const std::string copy = VirtualStoreOf(Machine::Cfg(m.fs2004()));
+         std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+         std::filesystem::rename(Machine::Cfg(m.fs2004()), copy);
+         std::string slashed = m.fs2004();
+         std::replace(slashed.begin(), slashed.end(), '\\', '/');
+         SetString(kFs2004Key, "EXE Path", slashed);
+       },
+       Action::Install, 0,
+       [](const Machine&) { return End{kNoLibrary, kFs2002WithAreas, InstalledTree(), true}; },
+       [](const Machine& m) {
+         // The folder, written with slashes, has no relative path to the add-on: the Locals are absolute.
+         const auto copy = ReadBytes(VirtualStoreOf(Machine::Cfg(m.fs2004())));
+         ASSERT_TRUE(copy.has_value());
+         EXPECT_EQ(copy->substr(0, kFs2004Library.size()), kFs2004Library);
+         for (const char* area : {"AFCAD2", "RJTT", "Km4_Vehicles"})
+           EXPECT_NE(copy->find("\r\nLocal=" + m.folder() + "\\Addon Scenery\\Halvora Soft\\" + area + "\r\n"),
+                     std::string::npos)
+               << area;
+       }},
+      {Nothing, Action::Uninstall, 0,
+       [](const Machine&) { return End{kNoLibrary, kFs2002Cleaned, {"Uninstall.exe"}, false}; },
+       [](const Machine& m) { EXPECT_FILE(VirtualStoreOf(Machine::Cfg(m.fs2004())), kFs2004Library); }}}},
 };
 
 class MachineState : public Installer, public testing::WithParamInterface<StateRow> {
@@ -963,6 +1030,8 @@ class MachineState : public Installer, public testing::WithParamInterface<StateR
       }
       case Action::InstallIntoDriveRoot: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=C:\\");
       case Action::InstallIntoRelative: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=Kumonami4");
+      case Action::InstallLowerCaseD: return Run(DosPath(KM4_INSTALLER_EXE), "/S /d=" + machine.folder());
+      case Action::InstallDotted: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=" + Dotted(machine.folder()));
     }
     return std::nullopt;
   }
@@ -986,8 +1055,8 @@ class MachineState : public Installer, public testing::WithParamInterface<StateR
     const std::string folder = end.inSecond ? machine.second() : machine.folder();
     EXPECT_EQ(Tree(folder), Sorted(end.tree));
     if (end.recorded) {
-      EXPECT_EQ(GetString(kAddonKey, "Path"), folder);
-      EXPECT_EQ(GetString(kUninstallKey, "InstallLocation"), folder);
+      EXPECT_TRUE(SameFolderPath(GetString(kAddonKey, "Path"), folder)) << GetString(kAddonKey, "Path").value_or("-");
+      EXPECT_TRUE(SameFolderPath(GetString(kUninstallKey, "InstallLocation"), folder));
       EXPECT_TRUE(Exists(Shortcut())) << Shortcut();
     } else {
       EXPECT_FALSE(KeyExists(kAddonKey));

@@ -118,6 +118,9 @@ const ParseCase kParseCases[] = {
     {"DryRunTwice", &kFs2004CommandLine, {"/delete", "/dryrun", "/dryrun"},
      Error("/dryrun is given more than once.")},
     {"DryRunWithValue", &kFs2004CommandLine, {"/delete", "/dryrun:yes"}, Error("Invalid value: /dryrun:yes")},
+    {"InstallFolderWithoutFolder", &kFs2004CommandLine, {"/installfolder"}, Error("Invalid value: /installfolder")},
+    {"InstallFolderEmpty", &kFs2002CommandLine, {"/installfolder:"}, Error("Invalid value: /installfolder:")},
+    {"LibraryWithValue", &kFs2004CommandLine, {"/library:x"}, Error("Invalid value: /library:x")},
     {"KeepBadValue", &kFs2004CommandLine, {"/delete", "/afcad2:yes"}, Error("Invalid value: /afcad2:yes")},
     {"KeepNoValue", &kFs2004CommandLine, {"/delete", "/orvane"}, Error("Invalid value: /orvane")},
     {"KeepTwice", &kFs2004CommandLine, {"/delete", "/orvane:keep", "/orvane:remove"},
@@ -236,7 +239,8 @@ class CommandLineRun {
   }
 
   int Run(std::vector<std::string> arguments) {
-    CommandLineSystem system{files, registry, codePage, language, userFolders, starter, running, out, {}, {}};
+    CommandLineSystem system{files, registry, codePage, language, userFolders, starter, running, out,
+                             {},    {},       {}, unrepresentable};
     return RunSetupCommandLine(tool, arguments, system, programFolder, singleInstance);
   }
 
@@ -279,6 +283,8 @@ class CommandLineRun {
   RecordingSink out;
   testing::FakeProgramFolder programFolder;
   testing::FakeSingleInstance singleInstance;
+  // The argument the code page cannot hold, as typed (the arguments hold it with "?").
+  std::optional<std::string> unrepresentable;
 };
 
 // --- the keep questions of /delete: options, or the conservative answers
@@ -1465,9 +1471,13 @@ TEST(CommandLineUnrepresentable, TheArgumentIsNamedAsTypedAndTheRunIsAUsageError
         "ヘルプを表示するには KM4_FS8_update /? と入力して下さい。"}},
   };
   for (const Case& c : cases) {
-    RecordingSink out;
-    EXPECT_EQ(RefuseUnrepresentableArgument(*c.tool, typed, out, c.language), ExitCode(Outcome::UsageError));
-    EXPECT_EQ(out.lines, c.lines);
+    CommandLineRun run(*c.tool, c.language);
+    run.Library({});
+    const auto before = run.files.Content(run.Cfg());
+    run.unrepresentable = typed;
+    EXPECT_EQ(run.Run({"/folder:C:\\??9", "/register"}), ExitCode(Outcome::UsageError));
+    EXPECT_EQ(run.out.lines, c.lines);
+    EXPECT_EQ(run.files.Content(run.Cfg()), before);
   }
 }
 
@@ -1848,6 +1858,366 @@ TEST(CommandLineRestore, AWriteRefusedOnTheWayFailsAndTheNextRunMendsTheSwap) {
     EXPECT_EQ(run.files.Content(run.Cfg()), c.restoredAtLast ? libraries.last : libraries.now);
     EXPECT_EQ(run.files.Content(run.Backup()), c.restoredAtLast ? libraries.now : libraries.last);
     EXPECT_EQ(run.files.Content(run.Sim() + "\\scenery.HVS_ORG"), libraries.original);
+  }
+}
+
+// --- /result: a last line a caller reads in every language
+
+TEST(ResultLine, EndsEveryKindOfRunWithTheExitCodeInOneFormAndOnlyWhenAsked) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"Register", {"/register", "/result"}, 0},
+      {"SwitchFirstAnyCase", {"-Result", "/status", "RJTT"}, 1},
+      {"UsageError", {"/register", "/bogus", "/result"}, 4},
+      {"NoCommand", {"/result"}, 4},
+      {"Help", {"/?", "/RESULT"}, 0},
+      {"Failed", {"/register", "/folder:C:\\Nowhere", "/result"}, 3},
+      {"GivenTwice", {"/result", "/library", "/result"}, 0},
+  };
+  for (Language language : {Language::English, Language::Japanese}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      CommandLineRun run(kFs2004CommandLine, language);
+      run.Library({});
+      run.Install("RJTT");
+      EXPECT_EQ(run.Run(c.arguments), c.exitCode) << run.out.All();
+      ASSERT_FALSE(run.out.lines.empty());
+      EXPECT_EQ(run.out.lines.back(), "KM4 RESULT " + std::to_string(c.exitCode));
+      EXPECT_EQ(std::count_if(run.out.lines.begin(), run.out.lines.end(),
+                              [](const std::string& line) { return line.starts_with("KM4 RESULT"); }),
+                1);
+    }
+  }
+  CommandLineRun run(kFs2004CommandLine);
+  run.Library({});
+  EXPECT_EQ(run.Run({"/status", "RJTT"}), 1);
+  EXPECT_EQ(run.out.lines.back(), "RJTT is not listed in the scenery library.") << "no result line unasked";
+
+  CommandLineRun refused(kFs2004CommandLine);
+  refused.unrepresentable = "/folder:C:\\\xE0\xB8\x81";
+  EXPECT_EQ(refused.Run({"/folder:C:\\?", "/register", "/result"}), 4);
+  EXPECT_EQ(refused.out.lines.back(), "KM4 RESULT 4");
+}
+
+// --- /library: which scenery.cfg the commands work on, and whether it can be reached
+
+struct LibraryCase {
+  const char* name;
+  std::function<void(CommandLineRun&)> arrange;
+  std::vector<std::string> more;  // arguments after /library
+  int exitCode;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const LibraryCase& c, std::ostream* out) { *out << c.name; }
+
+const LibraryCase kLibraryCases[] = {
+    {"InTheSimulatorsFolder", [](CommandLineRun&) {}, {}, 0, {"The scenery library is C:\\FS9\\scenery.cfg."}},
+    {"TheVirtualStoreCopyFirst",
+     [](CommandLineRun& run) { run.files.AddFile(kVirtualStoreCfg, "[General]\r\n"); }, {}, 0,
+     {std::string("The scenery library is ") + kVirtualStoreCfg + "."}},
+    {"ForwardSlashes",
+     [](CommandLineRun& run) { run.registry.SetString(kSim9Key, "EXE Path", "C:/FS9/"); }, {}, 0,
+     {"The scenery library is C:\\FS9\\scenery.cfg."}},
+    {"ForwardSlashesWithOnlyAVirtualStoreCopy",
+     [](CommandLineRun& run) {
+       run.files.Delete(run.Cfg());
+       run.files.AddFile(kVirtualStoreCfg, "[General]\r\n");
+       run.registry.SetString(kSim9Key, "EXE Path", "C:/FS9");
+     },
+     {}, 0, {std::string("The scenery library is ") + kVirtualStoreCfg + "."}},
+    // The tool runs in its own folder, C:\Kumonami4: that is where a relative folder starts.
+    {"RelativeFromTheToolsFolder",
+     [](CommandLineRun& run) { run.registry.SetString(kSim9Key, "EXE Path", "..\\FS9"); }, {}, 0,
+     {"The scenery library is C:\\FS9\\scenery.cfg."}},
+    {"GivenFolder", [](CommandLineRun& run) { run.files.AddFile("E:\\Sim\\scenery.cfg", "[General]\r\n"); },
+     {"/folder:E:\\Sim\\"}, 0, {"The scenery library is E:\\Sim\\scenery.cfg."}},
+    {"NoSceneryCfg", [](CommandLineRun& run) { run.files.Delete(run.Cfg()); }, {}, 1,
+     {"There is no scenery library: C:\\FS9\\scenery.cfg does not exist."}},
+    {"NoKey", [](CommandLineRun& run) { run.registry = {}; }, {}, 7,
+     {"FS2004 is not installed: its registry entry or its folder is missing."}},
+    {"EmptyExePath", [](CommandLineRun& run) { run.registry.SetString(kSim9Key, "EXE Path", ""); }, {}, 7,
+     {"FS2004 is not installed: its registry entry or its folder is missing."}},
+    {"DriveNotThere",
+     [](CommandLineRun& run) { run.registry.SetString(kSim9Key, "EXE Path", "Q:\\Flight Simulator 9"); }, {}, 8,
+     {"The simulator's folder Q:\\Flight Simulator 9 is on Q:\\, which is not there (a disk not connected?).",
+      "The scenery library cannot be reached."}},
+    {"ShareNotThere",
+     [](CommandLineRun& run) { run.registry.SetString(kSim9Key, "EXE Path", "\\\\nas\\games\\FS9"); }, {}, 8,
+     {"The simulator's folder \\\\nas\\games\\FS9 is on \\\\nas\\games\\, which is not there (a disk not "
+      "connected?).",
+      "The scenery library cannot be reached."}},
+    {"ShareThere",
+     [](CommandLineRun& run) {
+       run.registry.SetString(kSim9Key, "EXE Path", "\\\\nas\\games\\FS9");
+       run.files.AddFile("\\\\nas\\games\\FS9\\scenery.cfg", "[General]\r\n");
+     },
+     {}, 0, {"The scenery library is \\\\nas\\games\\FS9\\scenery.cfg."}},
+    {"NameOutsideTheCodePage",
+     [](CommandLineRun& run) {
+       run.registry.SetValue(kSim9Key, "EXE Path", RegistryValue{kRegSz, "C:\\FS9-?\0", "C:\\FS9-\xE0\xB8\x81"});
+     },
+     {}, 8,
+     {"The installation place of the simulator \"C:\\FS9-\xE0\xB8\x81\" has characters that this system's code page "
+      "cannot hold.\nThe process will be stopped.",
+      "The scenery library cannot be reached."}},
+    // Asked while the tool's window is open: it reads only, so it takes no mutex.
+    {"WhileTheWindowIsOpen", [](CommandLineRun& run) { run.singleInstance.names->insert("KM4-FS2004"); }, {}, 0,
+     {"The scenery library is C:\\FS9\\scenery.cfg."}},
+};
+
+class LibraryQuery : public ::testing::TestWithParam<LibraryCase> {};
+
+TEST_P(LibraryQuery, NamesTheLibraryTheCommandsUseOrWhyThereIsNone) {
+  const LibraryCase& c = GetParam();
+  CommandLineRun run(kFs2004CommandLine);
+  run.Library({"RJTT"});
+  const auto before = run.files.Content(run.Cfg());
+  c.arrange(run);
+  std::vector<std::string> arguments{"/library"};
+  arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+  EXPECT_EQ(run.Run(arguments), c.exitCode) << run.out.All();
+  EXPECT_EQ(run.out.lines, c.lines);
+  if (before && run.files.Content(run.Cfg())) {
+    EXPECT_EQ(run.files.Content(run.Cfg()), before);
+  }
+  EXPECT_FALSE(run.files.Content(run.Backup()).has_value()) << "a question writes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, LibraryQuery, ::testing::ValuesIn(kLibraryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LibraryQuery, AgreesWithTheLibraryRegisterWrites) {
+  // The installer offers a registration for the library /library names: /register
+  // must write that very file, also when the folder is written with slashes.
+  CommandLineRun run(kFs2004CommandLine);
+  run.registry.SetString(kSim9Key, "EXE Path", "C:/FS9");
+  run.files.AddFile(kVirtualStoreCfg, CfgBytes(DefaultLibrary()));
+  run.Install("RJTT");
+  EXPECT_EQ(run.Run({"/library"}), 0);
+  EXPECT_EQ(run.out.lines.back(), std::string("The scenery library is ") + kVirtualStoreCfg + ".");
+  EXPECT_EQ(run.Run({"/register"}), 0) << run.out.All();
+  EXPECT_NE(run.files.Content(kVirtualStoreCfg)->find("Local=D:\\Addon\\"), std::string::npos);
+  EXPECT_FALSE(run.files.Content(run.Cfg()).has_value());
+}
+
+// --- /installfolder: whether the installer may put the add-on into a folder
+
+struct InstallFolderCase {
+  const char* name;
+  std::function<void(CommandLineRun&)> arrange;  // the harness records D:\Addon
+  std::string folder;
+  int exitCode;
+  std::string line;
+};
+
+void PrintTo(const InstallFolderCase& c, std::ostream* out) { *out << c.name; }
+
+void Record(CommandLineRun& run, const std::string& folder) { run.registry.SetString(kAddonKey, "Path", folder); }
+
+const InstallFolderCase kInstallFolderCases[] = {
+    {"NothingRecorded", [](CommandLineRun& run) { run.registry = {}; }, "C:\\Games\\Kumonami4", 0,
+     "The add-on can be installed in C:\\Games\\Kumonami4."},
+    {"EmptyPathRecorded", [](CommandLineRun& run) { Record(run, ""); }, "C:\\Games\\Kumonami4", 0,
+     "The add-on can be installed in C:\\Games\\Kumonami4."},
+    {"TheRecordedFolderInAnotherCase",
+     [](CommandLineRun& run) { run.files.AddFile("D:\\Addon\\Uninstall.exe", "MZ"); }, "d:\\ADDON\\", 0,
+     "The add-on can be installed in d:\\ADDON."},
+    {"TheRecordedFolderByItsShortName",
+     [](CommandLineRun& run) {
+       Record(run, "D:\\Addon Folder");
+       run.files.AddFile("D:\\Addon Folder\\Uninstall.exe", "MZ");
+       run.files.AddShortName("D:\\ADDONF~1", "D:\\Addon Folder");
+     },
+     "D:\\ADDONF~1", 0, "The add-on can be installed in D:\\ADDONF~1."},
+    // Deleted by hand: nothing on disk to ask, so the text alone tells.
+    {"TheDeletedRecordedFolderWithDotsAndSlashes", [](CommandLineRun& run) { Record(run, "C:\\Games\\Kumonami4"); },
+     "C:\\Games\\.\\x\\..\\/Kumonami4.", 0, "The add-on can be installed in C:\\Games\\Kumonami4."},
+    {"AnotherInstallation", [](CommandLineRun& run) { run.files.AddFile("D:\\Addon\\Uninstall.exe", "MZ"); },
+     "C:\\Games\\Kumonami4", 11, "The add-on is installed in D:\\Addon: it can be installed again only there."},
+    {"TheRecordedFolderLostItsUninstaller", [](CommandLineRun& run) { run.files.AddFolder("D:\\Addon\\RJTT"); },
+     "C:\\Games\\Kumonami4", 12,
+     "The add-on was installed in D:\\Addon, which has lost its uninstaller: its areas are deleted from the "
+     "libraries first."},
+    {"TheRecordedFolderIsGone", [](CommandLineRun&) {}, "C:\\Games\\Kumonami4", 12,
+     "The add-on was installed in D:\\Addon, which has lost its uninstaller: its areas are deleted from the "
+     "libraries first."},
+    // An earlier installer let the add-on go where the tools cannot name it.
+    {"RecordedOutsideTheCodePageAndGone",
+     [](CommandLineRun& run) {
+       run.registry.SetValue(kAddonKey, "Path", RegistryValue{kRegSz, "D:\\K4-?", "D:\\K4-\xE0\xB8\x81\\"});
+     },
+     "C:\\Games\\Kumonami4", 0, "The add-on can be installed in C:\\Games\\Kumonami4."},
+    {"RecordedOutsideTheCodePageAndThere",
+     [](CommandLineRun& run) {
+       run.registry.SetValue(kAddonKey, "Path", RegistryValue{kRegSz, "D:\\K4-?", "D:\\K4-\xE0\xB8\x81\\"});
+       run.files.AddNamedInUtf8("D:\\K4-\xE0\xB8\x81\\Uninstall.exe");
+     },
+     "C:\\Games\\Kumonami4", 11,
+     "The add-on is installed in D:\\K4-\xE0\xB8\x81: it can be installed again only there."},
+    {"DriveRoot", [](CommandLineRun&) {}, "C:\\", 9,
+     "C:\\ is not the full path of a folder: a drive's root or a relative path is not taken."},
+    {"DriveRootSpelledLonger", [](CommandLineRun&) {}, "C:\\Games\\..\\.", 9,
+     "C:\\Games\\..\\. is not the full path of a folder: a drive's root or a relative path is not taken."},
+    {"ShareRoot", [](CommandLineRun&) {}, "\\\\nas\\games\\", 9,
+     "\\\\nas\\games\\ is not the full path of a folder: a drive's root or a relative path is not taken."},
+    {"Relative", [](CommandLineRun&) {}, "Kumonami4", 9,
+     "Kumonami4 is not the full path of a folder: a drive's root or a relative path is not taken."},
+    {"DriveRelative", [](CommandLineRun&) {}, "C:Kumonami4", 9,
+     "C:Kumonami4 is not the full path of a folder: a drive's root or a relative path is not taken."},
+    {"OnAShare", [](CommandLineRun& run) { run.registry = {}; }, "\\\\nas\\games\\Kumonami4", 0,
+     "The add-on can be installed in \\\\nas\\games\\Kumonami4."},
+    // Asked while a tool window is open: it reads only, so it takes no mutex.
+    {"WhileAToolWindowIsOpen", [](CommandLineRun& run) { run.singleInstance.names->insert("KM4-FS2004"); },
+     "D:\\Addon", 0, "The add-on can be installed in D:\\Addon."},
+};
+
+class InstallFolderQuery : public ::testing::TestWithParam<InstallFolderCase> {};
+
+TEST_P(InstallFolderQuery, TellsWhetherTheAddonMayGoThere) {
+  const InstallFolderCase& c = GetParam();
+  CommandLineRun run(kFs2004CommandLine);
+  c.arrange(run);
+  EXPECT_EQ(run.Run({"/installfolder:" + c.folder}), c.exitCode) << run.out.All();
+  EXPECT_EQ(run.out.lines, std::vector<std::string>{c.line});
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, InstallFolderQuery, ::testing::ValuesIn(kInstallFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstallFolderQuery, AFolderTheCodePageCannotHoldIsRefusedAsSuchInEitherTool) {
+  for (const CommandLineTool* tool : {&kFs2004CommandLine, &kFs2002CommandLine}) {
+    CommandLineRun run(*tool);
+    run.unrepresentable = "-InstallFolder:C:\\K4-\xE0\xB8\x81";
+    EXPECT_EQ(run.Run({"-InstallFolder:C:\\K4-?", "/result"}), 10);
+    EXPECT_EQ(run.out.lines, (std::vector<std::string>{
+                                 "The folder C:\\K4-\xE0\xB8\x81 has characters that this system's code page cannot hold.",
+                                 "KM4 RESULT 10"}));
+  }
+}
+
+// --- /uninstallfolder: what an uninstaller in a folder may do
+
+struct UninstallFolderCase {
+  const char* name;
+  std::function<void(CommandLineRun&)> arrange;  // the harness records D:\Addon
+  std::string folder;                            // as typed, UTF-8
+  bool outsideCodePage;                          // the code page cannot hold folder
+  int exitCode;
+};
+
+void PrintTo(const UninstallFolderCase& c, std::ostream* out) { *out << c.name; }
+
+const char kOutsideCodePage[] = "D:\\K4-\xE0\xB8\x81";
+void RecordOutsideCodePage(CommandLineRun& run, const char* key, const char* name) {
+  run.registry.SetValue(key, name, RegistryValue{kRegSz, std::string("D:\\K4-?\0", 8), kOutsideCodePage});
+}
+const char kUninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kumonami4";
+
+const UninstallFolderCase kUninstallFolderCases[] = {
+    {"Recorded", [](CommandLineRun&) {}, "D:\\Addon", false, 0},
+    {"RecordedInAnotherSpelling",
+     [](CommandLineRun& run) {
+       Record(run, "D:\\Addon Folder\\");
+       run.files.AddFolder("D:\\Addon Folder");
+       run.files.AddShortName("D:\\ADDONF~1", "D:\\Addon Folder");
+     },
+     "d:/addonf~1/.", false, 0},
+    {"AnotherRecorded", [](CommandLineRun& run) { run.registry.SetString(kUninstallEntry, "InstallLocation", "E:\\K4"); },
+     "E:\\K4", false, 13},
+    {"NothingRecordedTheEntryNamesThisFolder",
+     [](CommandLineRun& run) {
+       run.registry = {};
+       run.registry.SetString(kUninstallEntry, "InstallLocation", "E:\\K4\\");
+     },
+     "e:\\k4", false, 14},
+    {"NothingRecordedTheEntryNamesAnother",
+     [](CommandLineRun& run) {
+       run.registry = {};
+       run.registry.SetString(kUninstallEntry, "InstallLocation", "E:\\Other");
+     },
+     "E:\\K4", false, 13},
+    {"NothingAtAll", [](CommandLineRun& run) { run.registry = {}; }, "E:\\K4", false, 13},
+    {"RecordedOutsideTheCodePage",
+     [](CommandLineRun& run) {
+       RecordOutsideCodePage(run, kAddonKey, "Path");
+       RecordOutsideCodePage(run, kUninstallEntry, "InstallLocation");
+     },
+     std::string(kOutsideCodePage) + "\\", true, 14},
+    {"RecordedElsewhereThisOneOutsideTheCodePage",
+     [](CommandLineRun& run) { RecordOutsideCodePage(run, kUninstallEntry, "InstallLocation"); }, kOutsideCodePage,
+     true, 13},
+    {"NothingRecordedTheEntryOutsideTheCodePage",
+     [](CommandLineRun& run) {
+       run.registry = {};
+       RecordOutsideCodePage(run, kUninstallEntry, "InstallLocation");
+     },
+     kOutsideCodePage, true, 14},
+    {"RecordedOutsideTheCodePageThisOneNot",
+     [](CommandLineRun& run) { RecordOutsideCodePage(run, kAddonKey, "Path"); }, "D:\\Addon", false, 13},
+};
+
+class UninstallFolderQuery : public ::testing::TestWithParam<UninstallFolderCase> {};
+
+TEST_P(UninstallFolderQuery, TellsWhetherTheToolsWorkThereAndWhoseTheEntriesAre) {
+  const UninstallFolderCase& c = GetParam();
+  CommandLineRun run(kFs2002CommandLine);
+  c.arrange(run);
+  std::string argument = "/uninstallfolder:" + c.folder;
+  if (c.outsideCodePage) {
+    run.unrepresentable = argument;
+    argument = "/uninstallfolder:D:\\K4-?";
+  }
+  EXPECT_EQ(run.Run({argument, "/result"}), c.exitCode) << run.out.All();
+  EXPECT_EQ(run.out.lines.back(), "KM4 RESULT " + std::to_string(c.exitCode));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, UninstallFolderQuery, ::testing::ValuesIn(kUninstallFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- /keepfolder: whether an uninstaller keeps an area's folder for one library
+
+TEST(KeepFolderQuery, KeepsWhatTheLibraryListsOrMayList) {
+  struct Case {
+    const char* name;
+    const CommandLineTool* tool;
+    std::function<void(CommandLineRun&)> arrange;
+    std::string area;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"Listed", &kFs2004CommandLine, [](CommandLineRun& run) { run.Library({"RJTT"}); }, "RJTT", 0},
+      {"ListedAnyCase", &kFs2002CommandLine, [](CommandLineRun& run) { run.Library({"RJTT_GC2"}); }, "rjtt_gc2", 0},
+      {"NotListed", &kFs2004CommandLine, [](CommandLineRun& run) { run.Library({"RJTT"}); }, "RJFF", 1},
+      {"TheOtherToolsArea", &kFs2004CommandLine, [](CommandLineRun& run) { run.Library({"RJTT"}); }, "RJTT_GC2", 1},
+      {"NoLibrary", &kFs2004CommandLine, [](CommandLineRun& run) { run.files.AddFolder("C:\\FS9"); }, "RJTT", 1},
+      {"SimulatorNotInstalled", &kFs2002CommandLine,
+       [](CommandLineRun& run) { run.registry.SetString(kSim8Key, "EXE Path", ""); }, "RJTT", 1},
+      {"LibraryOnAMissingDrive", &kFs2004CommandLine,
+       [](CommandLineRun& run) { run.registry.SetString(kSim9Key, "EXE Path", "Q:\\FS9"); }, "RJTT", 8},
+      {"AnotherCopyRunning", &kFs2004CommandLine,
+       [](CommandLineRun& run) {
+         run.Library({"RJTT"});
+         run.singleInstance.names->insert("KM4-FS2004");
+       },
+       "RJTT", 2},
+      {"NoAddonKey", &kFs2004CommandLine,
+       [](CommandLineRun& run) {
+         run.Library({"RJTT"});
+         run.registry = {};
+         run.registry.SetString(kSim9Key, "EXE Path", "C:\\FS9");
+       },
+       "RJTT", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandLineRun run(*c.tool);
+    c.arrange(run);
+    EXPECT_EQ(run.Run({"/keepfolder:" + c.area}), c.exitCode) << run.out.All();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "command_line.h"
 #include "texts.h"
 
 namespace km4 {
@@ -76,59 +77,21 @@ TEST(Texts, FormatFillsPlaceholdersInOrder) {
 }
 
 // The installer takes a tool's exit code as its answer only when the output ends
-// with the closing line of that code, so it holds the closing lines of the
-// commands it runs; a line changed here and not there would turn every answer
-// into no answer. Lines with a name in them are held as what comes before the
-// name and what comes after it.
-TEST(Texts, TheInstallerHoldsTheToolsClosingLines) {
+// with the result line of that code; a line changed here and not there would turn
+// every answer into no answer.
+TEST(Texts, TheInstallerReadsTheToolsResultLine) {
   std::ifstream file(KM4_INSTALLER_SCRIPT, std::ios::binary);
   ASSERT_TRUE(file) << KM4_INSTALLER_SCRIPT;
   std::stringstream read;
   read << file.rdbuf();
   const std::string script = read.str();
-  const auto define = [&](const std::string& name) {
-    const std::string start = "!define " + name + " \"";
-    const std::size_t at = script.find(start);
-    if (at == std::string::npos) return "<no " + name + ">";
-    const std::size_t from = at + start.size();
-    return script.substr(from, script.find('"', from) - from);
-  };
-  struct Line {
-    const char* define;
-    const Text* text;
-  };
-  const Line lines[] = {
-      {"CLOSE_DONE", &texts::kCliDone},
-      {"CLOSE_DRY_RUN", &texts::kCliDryRunDone},
-      {"CLOSE_ALL_LISTED", &texts::kCliAllListed},
-      {"CLOSE_NONE_LISTED", &texts::kCliNoneListed},
-      {"CLOSE_ALL_KEPT", &texts::kCliAllKept},
-      {"CLOSE_REFUSED_SIMULATOR", &texts::kCliRefusedSimulatorRunning},
-      {"CLOSE_REFUSED_READ_ONLY", &texts::kCliRefusedReadOnly},
-      {"CLOSE_REFUSED_SECOND_COPY", &texts::kCliRefusedSecondCopy},
-      {"CLOSE_FAILED", &texts::kCliFailed},
-      {"CLOSE_NO_AREA_FOUND", &texts::kCliNoAreaFound},
-      {"CLOSE_AREA_LISTED", &texts::kCliAreaListed},
-      {"CLOSE_AREA_NOT_LISTED", &texts::kCliAreaNotListed},
-      {"CLOSE_USAGE", &texts::kCliUsageHint},
-  };
-  for (const Line& line : lines) {
-    for (const auto& [suffix, text] :
-         {std::pair{"_EN", line.text->english}, std::pair{"_JA", line.text->japanese}}) {
-      const std::string name = std::string(line.define) + suffix;
-      const std::size_t name_at = text.find("%s");
-      if (name_at == std::string_view::npos) {
-        EXPECT_EQ(define(name), text) << name;
-        continue;
-      }
-      const std::string head(text.substr(0, name_at)), tail(text.substr(name_at + 2));
-      // A line that starts with the name is matched whole, the area's name before its tail.
-      if (!head.empty()) {
-        EXPECT_EQ(define(name + "_HEAD"), head) << name;
-      }
-      EXPECT_EQ(define(name + "_TAIL"), tail) << name;
-    }
-  }
+  const std::string start = "!define RESULT_LINE \"";
+  const std::size_t at = script.find(start);
+  ASSERT_NE(at, std::string::npos) << "no RESULT_LINE in the installer";
+  const std::size_t from = at + start.size();
+  const std::string head = script.substr(from, script.find('"', from) - from);
+  for (int code : {0, 2, 12}) EXPECT_EQ(head + std::to_string(code), ResultLine(code));
+  EXPECT_NE(script.find("$3 /result'"), std::string::npos) << "the installer runs the tools without /result";
 }
 
 }  // namespace

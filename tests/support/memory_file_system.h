@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class MemoryFileSystem : public FileSystem {
   // The file or folder at longPath also has the short (8.3) path shortPath, which
   // differs in its last name only. Only LongPath and ShortPath know short names.
   void AddShortName(const std::string& shortPath, const std::string& longPath);
+  // A file or folder whose name the code page cannot hold: only ExistsNamedInUtf8 sees it.
+  void AddNamedInUtf8(const std::string& utf8Path) { utf8Names_.insert(utf8Path); }
   // The time a write gives the file it writes (a copy keeps its source's, as
   // CopyFileA does); files added by the test have it too.
   FileTime clock{2026, 12, 18, 9, 30, 0};
@@ -63,8 +66,10 @@ class MemoryFileSystem : public FileSystem {
                                           const std::string& toFolder) override;
   std::string LongPath(const std::string& path) override;
   std::string ShortPath(const std::string& path) override;
+  bool ExistsNamedInUtf8(const std::string& utf8Path) override { return utf8Names_.count(utf8Path) > 0; }
 
  private:
+  std::set<std::string> utf8Names_;
   struct Entry {
     std::string path;  // as first given
     bool folder = false;
