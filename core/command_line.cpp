@@ -171,8 +171,13 @@ class Run {
         return {Outcome::LibraryUnreachable, {}};
       }
       if (folder.empty()) return {Outcome::SimulatorMissing, {}};
+      // A relative folder would be read from wherever the tool is, and a copy of it
+      // elsewhere would answer for another library: no answer names one for certain.
+      if (!IsFullPath(folder)) {
+        system_.out.Line(FormatText(texts::kCliSimulatorFolderNotFull, language_, {codePage.ToUtf8(folder)}));
+        return {Outcome::LibraryUnreachable, {}};
+      }
     }
-    // The commands run in the tool's own folder: a relative folder is read from there.
     const std::string simulator = FullFolderPath(CopyFolderPath(folder, codePage), system_.toolFolder, codePage);
     // A drive or share that is not there: the library may well be there once it is
     // back, so this is not "no library".

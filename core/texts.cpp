@@ -477,11 +477,12 @@ const Text kCliHelpResult{
     "                      コード）にします。言語によらず同じ形です。"};
 const Text kCliHelpLibraryExitCodes{
     "  7  /library: the simulator is not installed (no registry entry or folder)\n"
-    "  8  /library: the library cannot be reached (its drive is not there, or its\n"
-    "     folder's name has characters this system's code page cannot hold)",
+    "  8  /library: the library cannot be reached (its drive is not there, its\n"
+    "     folder is not a full path, or its name has characters this system's code\n"
+    "     page cannot hold)",
     "  7  /library: シミュレータがインストールされていない（レジストリの登録かフォルダがない）\n"
-    "  8  /library: ライブラリを確認できない（ドライブが見つからない、またはフォルダ名に\n"
-    "     このシステムのコードページで表せない文字が含まれている）"};
+    "  8  /library: ライブラリを確認できない（ドライブが見つからない、フォルダがフルパスで\n"
+    "     ない、またはフォルダ名にこのシステムのコードページで表せない文字が含まれている）"};
 const Text kCliLibraryFound{"The scenery library is %s.", "シーナリーライブラリは %s です。"};
 const Text kCliLibraryMissing{"There is no scenery library: %s does not exist.",
                               "シーナリーライブラリがありません：%s は存在しません。"};
@@ -489,6 +490,9 @@ const Text kCliSimulatorNotInstalled{"%s is not installed: its registry entry or
                                      "%s はインストールされていません（レジストリの登録かフォルダがありません）。"};
 const Text kCliDriveMissing{"The simulator's folder %s is on %s, which is not there (a disk not connected?).",
                             "シミュレータのフォルダ %s のある %s が見つかりません（ディスクが接続されていない？）。"};
+const Text kCliSimulatorFolderNotFull{
+    "The simulator's folder in the registry, %s, is not a full path.",
+    "レジストリに登録されているシミュレータのフォルダ %s はフルパスではありません。"};
 const Text kCliLibraryUnreachable{"The scenery library cannot be reached.", "シーナリーライブラリを確認できません。"};
 const Text kCliHelpInstallFolder{
     "  /installfolder:PATH\n"
@@ -557,7 +561,7 @@ const Text kCliNotRecordedHere{
     "セットアップツールは別のインストールを扱っています。ツールも登録もアンインストーラーのものではありません。"};
 
 namespace {
-constexpr std::array<const Text*, 94> kCliAll{
+constexpr std::array<const Text*, 95> kCliAll{
     &kCliUsageHint, &kCliUnknownSwitch, &kCliUnrepresentableArgument, &kCliNoCommand, &kCliTwoCommands, &kCliNotThisTool,
     &kCliDeleteOnly, &kCliBadValue, &kCliGivenTwice, &kCliUnexpected, &kCliUnknownArea,
     &kCliUnknownAirport, &kCliAirportTwice, &kCliNoAirport, &kCliAnswerYes, &kCliAnswerNo,
@@ -578,7 +582,7 @@ constexpr std::array<const Text*, 94> kCliAll{
     &kCliDriveMissing, &kCliLibraryUnreachable, &kCliHelpInstallFolder, &kCliHelpInstallFolderExitCodes,
     &kCliInstallHere, &kCliFolderNotFull, &kCliFolderOutsideCodePage, &kCliOtherInstallation, &kCliEarlierEntries,
     &kCliHelpUninstallFolder, &kCliHelpUninstallFolderExitCodes, &kCliNotThisToolsArea, &kCliToolsWorkHere,
-    &kCliEntriesOnly, &kCliNotRecordedHere};
+    &kCliEntriesOnly, &kCliNotRecordedHere, &kCliSimulatorFolderNotFull};
 }  // namespace
 const std::span<const Text* const> kCommandLineTexts{kCliAll};
 

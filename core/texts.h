@@ -182,6 +182,7 @@ extern const Text kCliLibraryFound;          // %s: scenery.cfg
 extern const Text kCliLibraryMissing;        // %s: scenery.cfg looked for
 extern const Text kCliSimulatorNotInstalled; // %s: the simulator
 extern const Text kCliDriveMissing;          // %s: the simulator's folder, %s: its drive or share
+extern const Text kCliSimulatorFolderNotFull; // %s: the simulator's folder as the registry has it
 extern const Text kCliLibraryUnreachable;
 extern const Text kCliHelpInstallFolder;
 extern const Text kCliHelpInstallFolderExitCodes;

@@ -8,11 +8,11 @@
 ; those questions (/installfolder:, /uninstallfolder:, /library, /keepfolder:)
 ; from the code their commands act by, and a tool's answer is its exit code
 ; together with its result line (/result). The script shows the pages, copies
-; the files, writes the registry entries and runs the tools in order. It reads
-; for itself only where no tool can be asked (the tool is missing or gives no
-; answer): a library's text, for the area folders that library may list; whether
-; two folders are one, for the uninstall entry's folder then and for the maker's
-; folder above the default one.
+; the files, writes the registry entries and runs the tools in order. A library
+; whose tool gives no answer stays unasked, and keeps every area folder of that
+; tool. What this uninstaller may do in its folder is asked of a copy of the
+; FS2004 tool that it carries itself, so that it is answered also when the
+; installed tools are missing or broken.
 ;
 ; Built by installer/make-installer.sh, which defines:
 ;   TARGET      x86-unicode (the release) or amd64-unicode (the tests under Wine)
@@ -63,7 +63,6 @@ SetCompressor /SOLID lzma
 !include LogicLib.nsh
 !include Sections.nsh
 !include StrFunc.nsh
-!include FileFunc.nsh
 !include "${AREAS_NSH}"
 
 !define PRODUCT "Kumonami vol.4"
@@ -162,8 +161,6 @@ LangString NotInstalled ${LANG_ENGLISH} "(not installed)"
 LangString NotInstalled ${LANG_JAPANESE} "（インストールされていません）"
 LangString OutcomeDone ${LANG_ENGLISH} "done"
 LangString OutcomeDone ${LANG_JAPANESE} "完了"
-LangString OutcomeCanGoAhead ${LANG_ENGLISH} "can be changed"
-LangString OutcomeCanGoAhead ${LANG_JAPANESE} "変更できます"
 LangString OutcomeNothing ${LANG_ENGLISH} "nothing to do"
 LangString OutcomeNothing ${LANG_JAPANESE} "処理するものはありません"
 LangString OutcomeRefused ${LANG_ENGLISH} "refused"
@@ -199,10 +196,6 @@ LangString NoLibrary ${LANG_ENGLISH} "(no scenery library)"
 LangString NoLibrary ${LANG_JAPANESE} "（シーナリーライブラリがありません）"
 LangString NoLibraryDetail ${LANG_ENGLISH} "no scenery library (scenery.cfg): nothing to do"
 LangString NoLibraryDetail ${LANG_JAPANESE} "シーナリーライブラリ（scenery.cfg）がありません: 処理するものはありません"
-LangString ExePathOutsideCodePage ${LANG_ENGLISH} "the simulator's folder $R5 has characters that the system's code page cannot hold: the setup tool cannot name it, so its scenery library cannot be asked"
-LangString ExePathOutsideCodePage ${LANG_JAPANESE} "シミュレーターのフォルダー $R5 にはシステムのコードページで表せない文字があるため、セットアップツールはこのフォルダーを扱えず、シーナリーライブラリを確認できません"
-LangString DriveMissing ${LANG_ENGLISH} "the simulator's folder $R5 is on $R4, which is not there (a disk not connected?): its scenery library cannot be asked"
-LangString DriveMissing ${LANG_JAPANESE} "シミュレーターのフォルダー $R5 のある $R4 が見つからないため（ディスクが接続されていない？）、シーナリーライブラリを確認できません"
 LangString RegisterRefused ${LANG_ENGLISH} "Registering the scenery in $2's library was refused.$\r$\nClose what the message below names (the simulator, the setup tool) or let the file be written, then choose Retry. Cancel installs the files without registering; you can register later with the setup tool.$\r$\n$\r$\n$1"
 LangString RegisterRefused ${LANG_JAPANESE} "$2 のシーナリーライブラリへの登録が拒否されました。$\r$\n下のメッセージが示すもの（シミュレーター、セットアップツール）を終了するか、ファイルを書き込めるようにしてから「再試行」を選んでください。「キャンセル」では登録せずにファイルをインストールします。後でセットアップツールで登録できます。$\r$\n$\r$\n$1"
 LangString DeleteRefused ${LANG_ENGLISH} "Deleting the scenery from $2's library was refused.$\r$\nClose what the message below names (the simulator, the setup tool) or let the file be written, then choose Retry. Cancel stops the uninstallation before removing any file.$\r$\n$\r$\n$1"
@@ -219,8 +212,8 @@ LangString ToolsCannotWorkHere ${LANG_ENGLISH} "The setup tools cannot work on t
 LangString ToolsCannotWorkHere ${LANG_JAPANESE} "セットアップツールはこのインストールを扱えません（アドオンのレジストリにフォルダーが登録されていないか、このフォルダー名にシステムのコードページで表せない文字があります）。シーナリーライブラリは変更しません。"
 LangString NoneRecorded ${LANG_ENGLISH} "No installation of the add-on is recorded for the setup tools, and the list of installed programs names another folder: no scenery library is changed, and the add-on's registry entries and Start-menu entry stay."
 LangString NoneRecorded ${LANG_JAPANESE} "セットアップツールが扱うアドオンのインストールは登録されておらず、インストール済みプログラムの一覧は別のフォルダーを指しています。シーナリーライブラリは変更せず、アドオンのレジストリとスタートメニューの項目は残します。"
-LangString NoToolAnswered ${LANG_ENGLISH} "Neither setup tool answered (KM4_FS8_update.exe $3): no scenery library is changed."
-LangString NoToolAnswered ${LANG_JAPANESE} "どちらのセットアップツールも応答しませんでした（KM4_FS8_update.exe は$3）。シーナリーライブラリは変更しません。"
+LangString OwnerNotAsked ${LANG_ENGLISH} "The uninstaller's copy of the setup tool gave no answer (KM4_FS9.exe $3): no scenery library is changed, and the add-on's registry entries and Start-menu entry stay."
+LangString OwnerNotAsked ${LANG_JAPANESE} "アンインストーラーのセットアップツールが応答しませんでした（KM4_FS9.exe は$3）。シーナリーライブラリは変更せず、アドオンのレジストリとスタートメニューの項目は残します。"
 LangString AreaKeptUnasked ${LANG_ENGLISH} "Kept (a scenery library that could not be asked may list it):"
 LangString AreaKeptUnasked ${LANG_JAPANESE} "残しました（確認できなかったシーナリーライブラリに登録されているかもしれません）:"
 LangString AreasKeptUnasked ${LANG_ENGLISH} "The uninstallation is finished, but the folders of these areas were kept, because a scenery library that may list them could not be asked:$\r$\n$\r$\n$KeptAreas$\r$\n$UnaskedReasons$\r$\nThey are in $INSTDIR\Addon Scenery\Halvora Soft. Delete them from the simulator's scenery library first, then delete the folders."
@@ -248,16 +241,6 @@ LangString SetupRunning ${LANG_JAPANESE} "${PRODUCT} の別のインストーラ
 
 ; --- the tools' command line
 
-; Takes the trailing backslashes off a path in var, down to a drive's root ("C:\").
-!macro KM4_STRIP_BACKSLASHES var scratch
-  ${Do}
-    StrLen ${scratch} ${var}
-    ${IfThen} ${scratch} <= 3 ${|} ${ExitDo} ${|}
-    StrCpy ${scratch} ${var} 1 -1
-    ${IfThen} ${scratch} != "\" ${|} ${ExitDo} ${|}
-    StrCpy ${var} ${var} -1
-  ${Loop}
-!macroend
 
 ; Where the tools run from: the install folder, or for the entries an earlier
 ; installation left, copies in the plug-ins folder.
@@ -715,175 +698,6 @@ FunctionEnd
 !insertmacro KM4_DELETE_FUNCTIONS ""
 !insertmacro KM4_DELETE_FUNCTIONS "un."
 
-; --- the uninstaller's own reading of the libraries and folders: only where no
-; tool can be asked (this is not the installation the tools work on, or a tool
-; gave no answer), for the areas a library may still list, and for the maker's
-; folder above the default one
-
-!macro KM4_FOLDER_FUNCTIONS un
-; Push a text; pops 1 when it converts to the system's ANSI code page with no
-; character replaced (no best fit either), else 0: only then can the tools, which
-; take ANSI paths, and the simulators name it. A system whose ANSI code page is
-; UTF-8 holds every character; the API takes neither the flag nor the "default
-; character used" for it and refuses only a broken surrogate pair.
-Function ${un}TextFitsCodePage
-  Exch $R9
-  Push $0
-  Push $1
-  Push $2
-  System::Call 'kernel32::GetACP() i .r1'
-  ${If} $1 == 65001
-    ; WC_ERR_INVALID_CHARS
-    System::Call 'kernel32::WideCharToMultiByte(i 65001, i 0x80, w R9, i -1, p 0, i 0, p 0, p 0) i .r0'
-    StrCpy $1 0
-  ${Else}
-    ; CP_ACP, WC_NO_BEST_FIT_CHARS; the last argument receives "a default character was used".
-    System::Call 'kernel32::WideCharToMultiByte(i 0, i 0x400, w R9, i -1, m .r2, i ${NSIS_MAX_STRLEN}, p 0, *i 0 r1) i .r0'
-  ${EndIf}
-  ${If} $0 > 0
-  ${AndIf} $1 == 0
-    StrCpy $R9 1
-  ${Else}
-    StrCpy $R9 0
-  ${EndIf}
-  Pop $2
-  Pop $1
-  Pop $0
-  Exch $R9
-FunctionEnd
-
-; $R4 is the root of the drive or network share the full path $R5 is on ("X:\",
-; "\\server\share\"), empty for a path that is not full.
-Function ${un}RootOf
-  Push $0
-  Push $1
-  Push $2
-  StrCpy $R4 ""
-  StrCpy $0 $R5 2 1
-  StrCpy $1 $R5 2
-  ${If} $0 == ":\"
-    StrCpy $R4 "$1\"
-  ${ElseIf} $1 == "\\"
-    ; The second backslash after the server's name ends the share's name.
-    StrCpy $0 2
-    StrCpy $2 0
-    ${Do}
-      StrCpy $1 $R5 1 $0
-      ${IfThen} $1 == "" ${|} ${ExitDo} ${|}
-      ${If} $1 == "\"
-        IntOp $2 $2 + 1
-        ${IfThen} $2 == 2 ${|} ${ExitDo} ${|}
-      ${EndIf}
-      IntOp $0 $0 + 1
-    ${Loop}
-    StrCpy $R4 $R5 $0
-    StrCpy $R4 "$R4\"
-  ${EndIf}
-  Pop $2
-  Pop $1
-  Pop $0
-FunctionEnd
-
-; The scenery.cfg a simulator's tool works on, as the tool finds it: the key's
-; "EXE Path" without trailing backslashes, the user's VirtualStore copy first
-; (where Windows keeps the simulator's own writes under a protected folder). Push
-; the simulator's key; gives the file in $0, empty when the simulator has no
-; library (no key, an empty "EXE Path", no scenery.cfg), and in $1 why the library
-; cannot be asked, empty when it can: a folder whose name the code page cannot
-; hold, which the tool cannot name; a drive that is not there (a disk not
-; connected), where the library may well be once it is back.
-Function ${un}LibraryOf
-  Exch $1
-  Push $2
-  Push $R4
-  Push $R5
-  ClearErrors
-  ReadRegStr $0 HKLM $1 "EXE Path"
-  StrCpy $1 ""
-  !insertmacro KM4_STRIP_BACKSLASHES $0 $2
-  ${If} $0 != ""
-    StrCpy $R5 $0
-    Call ${un}RootOf
-    ${If} $R4 != ""
-      ; DRIVE_UNKNOWN (0) or DRIVE_NO_ROOT_DIR (1)
-      System::Call 'kernel32::GetDriveTypeW(w R4) i .r2'
-      ${If} $2 <= 1
-        StrCpy $1 "$(DriveMissing)"
-        StrCpy $0 "$0\scenery.cfg"
-        Goto done
-      ${EndIf}
-    ${EndIf}
-    Push $0
-    Call ${un}TextFitsCodePage
-    Pop $2
-    ${IfThen} $2 == 0 ${|} StrCpy $1 "$(ExePathOutsideCodePage)" ${|}
-    ; The VirtualStore of the user running this, as the tool run from here sees it.
-    SetShellVarContext current
-    StrCpy $R4 "$LOCALAPPDATA\VirtualStore"
-    SetShellVarContext all
-    ; Only a path on a local drive, "X:\...", has a VirtualStore copy.
-    StrCpy $2 $0 2 1
-    ${If} $2 == ":\"
-      StrCpy $2 $0 "" 2
-      ${If} ${FileExists} "$R4$2\scenery.cfg"
-        StrCpy $0 "$R4$2\scenery.cfg"
-        Goto done
-      ${EndIf}
-    ${EndIf}
-    ${If} ${FileExists} "$0\scenery.cfg"
-      StrCpy $0 "$0\scenery.cfg"
-    ${Else}
-      StrCpy $0 ""
-      StrCpy $1 ""
-    ${EndIf}
-  ${EndIf}
-  done:
-  Pop $R5
-  Pop $R4
-  Pop $2
-  Exch $1
-  Pop $1
-FunctionEnd
-
-; Sets $0 to the folder in $0 as one spelling of it: full, in short names (so that
-; long and short names, case, "." and ".." and trailing backslashes compare
-; equal), without a trailing backslash. A folder that does not exist keeps its
-; spelling, without trailing backslashes.
-Function ${un}FolderIdentity
-  Push $1
-  !insertmacro KM4_STRIP_BACKSLASHES $0 $1
-  ${If} $0 != ""
-  ${AndIf} ${FileExists} "$0\*.*"
-    GetFullPathName /SHORT $0 $0
-    !insertmacro KM4_STRIP_BACKSLASHES $0 $1
-  ${EndIf}
-  Pop $1
-FunctionEnd
-
-; Push two folders; $0 is 1 when both name the same folder (case ignored), else 0.
-Function ${un}SameFolder
-  Exch $1
-  Exch
-  Exch $2
-  Push $3
-  StrCpy $0 $1
-  Call ${un}FolderIdentity
-  StrCpy $3 $0
-  StrCpy $0 $2
-  Call ${un}FolderIdentity
-  ${If} $0 != ""
-  ${AndIf} $0 == $3
-    StrCpy $0 1
-  ${Else}
-    StrCpy $0 0
-  ${EndIf}
-  Pop $3
-  Pop $2
-  Pop $1
-FunctionEnd
-
-!macroend
-!insertmacro KM4_FOLDER_FUNCTIONS "un."
 
 ; Holds the installer's and uninstaller's named mutex for the rest of the run;
 ; another one holding it (or one of another user, which this one may not open)
@@ -1154,70 +968,17 @@ Var KeepArea
 Var RunTools
 Var OwnsEntries
 Var RecordedPath
-; Each library's file as the uninstaller finds it itself (see KM4_FOLDER_FUNCTIONS).
-Var Fs2004File
-Var Fs2002File
 ; What to tell at the end: areas kept unasked, things that could not be removed.
 Var KeptAreas
 Var NotRemovedList
 
-; $0 is 1 when the library in $R1 mentions the area $R0 by its folder's name or
-; short name (case ignored), or cannot be read; 0 when it cannot list the area's
-; folder. Every path that names a folder, absolute or relative, spells its name.
-Function un.LibraryMayNameArea
-  Push $1
-  Push $2
-  Push $3
-  Push $4
-  ; The short name of the area's folder.
-  GetFullPathName /SHORT $2 "$INSTDIR\Addon Scenery\Halvora Soft\$R0"
-  StrCpy $1 ""
-  ${Do}
-    StrCpy $3 $2 1 -1
-    ${IfThen} $3 == "" ${|} ${ExitDo} ${|}
-    ${IfThen} $3 == "\" ${|} ${ExitDo} ${|}
-    StrCpy $1 "$3$1"
-    StrCpy $2 $2 -1
-  ${Loop}
-  ${IfThen} $1 == "" ${|} StrCpy $1 $R0 ${|}
-  ClearErrors
-  FileOpen $2 $R1 r
-  ${If} ${Errors}
-    StrCpy $0 1
-  ${Else}
-    StrCpy $0 0
-    ; Each piece read goes after the end of the one before, so that a name split
-    ; between two pieces of a long line is found too.
-    StrCpy $4 ""
-    ${Do}
-      ClearErrors
-      FileRead $2 $3
-      ${IfThen} ${Errors} ${|} ${ExitDo} ${|}
-      StrCpy $3 "$4$3"
-      ${UnStrLoc} $4 $3 $R0 ">"
-      ${If} $4 == ""
-        ${UnStrLoc} $4 $3 $1 ">"
-      ${EndIf}
-      ${If} $4 != ""
-        StrCpy $0 1
-        ${ExitDo}
-      ${EndIf}
-      StrCpy $4 $3 "" -64
-    ${Loop}
-    FileClose $2
-  ${EndIf}
-  Pop $4
-  Pop $3
-  Pop $2
-  Pop $1
-FunctionEnd
 
 ; Whether one simulator's library may still list the area $R0: KeepArea becomes 1
 ; when it does, 2 (unless already 1) when it may. Its tool answers by its library
 ; and its catalogue (/keepfolder; any answer but "not listed" keeps the folder).
-; Where no tool can be asked, the library's text decides for the areas of the
-; tool's catalogue: every area it mentions, or every area when it cannot be read.
-!macro KM4_ASK_KEEP program library file areas
+; A library that cannot be asked (no tool works on this installation, or the tool
+; gives no answer) may list every area of its tool's catalogue.
+!macro KM4_ASK_KEEP program library areas
   ${If} $RunTools == 1
   ${AndIf} ${library} != "noanswer"
     Push "${program}"
@@ -1237,13 +998,8 @@ FunctionEnd
   ${OrIf} ${library} == "noanswer"
     ${UnStrLoc} $0 " ${areas} " " $R0 " ">"
     ${If} $0 != ""
-    ${AndIf} ${file} != ""
-      StrCpy $R1 ${file}
-      Call un.LibraryMayNameArea
-      ${If} $0 == 1
-      ${AndIf} $KeepArea == 0
-        StrCpy $KeepArea 2
-      ${EndIf}
+    ${AndIf} $KeepArea == 0
+      StrCpy $KeepArea 2
     ${EndIf}
   ${EndIf}
 !macroend
@@ -1255,10 +1011,10 @@ Function un.DecideArea
   ${IfNot} ${FileExists} "$INSTDIR\Addon Scenery\Halvora Soft\$R0\*.*"
     Return
   ${EndIf}
-  !insertmacro KM4_ASK_KEEP "KM4_FS9.exe" $Fs2004Library $Fs2004File "${FS2004_AREAS}"
+  !insertmacro KM4_ASK_KEEP "KM4_FS9.exe" $Fs2004Library "${FS2004_AREAS}"
   ; Listed in one library, the folder stays whatever the other says.
   ${If} $KeepArea != 1
-    !insertmacro KM4_ASK_KEEP "KM4_FS8_update.exe" $Fs2002Library $Fs2002File "${FS2002_AREAS}"
+    !insertmacro KM4_ASK_KEEP "KM4_FS8_update.exe" $Fs2002Library "${FS2002_AREAS}"
   ${EndIf}
   ${If} $KeepArea == 1
     DetailPrint "$(AreaKept) $R0"
@@ -1357,16 +1113,15 @@ Section "Uninstall"
   StrCpy $Fs2002Asked 0
   StrCpy $Fs2004Library ""
   StrCpy $Fs2002Library ""
-  Push "${FS2004_KEY}"
-  Call un.LibraryOf
-  StrCpy $Fs2004File $0
-  Push "${FS2002_KEY}"
-  Call un.LibraryOf
-  StrCpy $Fs2002File $0
 
-  ; What this uninstaller may do, as the tools answer it (the FS2002 tool when the
-  ; FS2004 tool gives no answer): run the tools, which work on the folder the
-  ; add-on's key records, and remove the add-on's keys and entries.
+  ; What this uninstaller may do, as its own copy of the FS2004 tool answers it:
+  ; run the tools, which work on the folder the add-on's key records, and remove
+  ; the add-on's keys and entries.
+  InitPluginsDir
+  SetOutPath "$PLUGINSDIR"
+  File "${PROGRAMS}/KM4_FS9.exe"
+  SetOutPath "$TEMP"
+  StrCpy $ToolFolder $PLUGINSDIR
   ReadRegStr $RecordedPath HKLM "${ADDON_KEY}" "Path"
   Push $INSTDIR
   Call un.QuoteFolder
@@ -1374,16 +1129,7 @@ Section "Uninstall"
   Push "KM4_FS9.exe"
   Push "/uninstallfolder:$R1"
   Call un.RunTool
-  ${If} $0 == "noanswer"
-    ; Not asked again.
-    StrCpy $Fs2004Library "noanswer"
-    Call un.OutcomeText
-    StrCpy $0 "KM4_FS9.exe"
-    StrCpy $Fs2004Reason "$(LibraryNotAsked)"
-    Push "KM4_FS8_update.exe"
-    Push "/uninstallfolder:$R1"
-    Call un.RunTool
-  ${EndIf}
+  StrCpy $ToolFolder $INSTDIR
   StrCpy $RunTools 0
   StrCpy $OwnsEntries 0
   ${If} $0 == 0
@@ -1400,18 +1146,8 @@ Section "Uninstall"
     ${ElseIf} $0 == ${TOOL_NOT_RECORDED_HERE}
       StrCpy $1 "$(NoneRecorded)"
     ${Else}
-      ; No tool to ask: the entries are this uninstaller's when they name this
-      ; folder, as its own reading of the folders tells.
       Call un.OutcomeText
-      StrCpy $1 "$(NoToolAnswered)"
-      StrCpy $2 $RecordedPath
-      ${If} $2 == ""
-        ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-      ${EndIf}
-      Push $2
-      Push $INSTDIR
-      Call un.SameFolder
-      StrCpy $OwnsEntries $0
+      StrCpy $1 "$(OwnerNotAsked)"
     ${EndIf}
     DetailPrint $1
     StrCpy $UnaskedReasons "$UnaskedReasons$1$\r$\n"
@@ -1467,22 +1203,17 @@ Section "Uninstall"
     Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}"
     StrCpy $1 "/REBOOTOK"
   ${EndIf}
-  ${GetParent} $INSTDIR $2
   ${If} $1 == ""
     RMDir "$INSTDIR"
   ${Else}
     RMDir /REBOOTOK "$INSTDIR"
   ${EndIf}
-  ; The maker's folder above the default one, when nothing else is left in it.
-  Push $2
-  Push "${MAKER_FOLDER}"
-  Call un.SameFolder
-  ${If} $0 == 1
-    ${If} $1 == ""
-      RMDir "${MAKER_FOLDER}"
-    ${Else}
-      RMDir /REBOOTOK "${MAKER_FOLDER}"
-    ${EndIf}
+  ; The maker's folder above the default one, when nothing is left in it (RMDir
+  ; removes only an empty folder).
+  ${If} $1 == ""
+    RMDir "${MAKER_FOLDER}"
+  ${Else}
+    RMDir /REBOOTOK "${MAKER_FOLDER}"
   ${EndIf}
   ${If} $OwnsEntries == 1
     DeleteRegKey HKLM "${ADDON_KEY}"

@@ -563,6 +563,7 @@ enum class Action {
   InstallIntoRelative,     // /D=Kumonami4
   InstallLowerCaseD,       // /d= the install folder, which NSIS itself does not take
   InstallDotted,           // /D= the install folder spelled with "\.\" and "x\.."
+  UninstallBesideWindow,   // the silent uninstall while a window install waits
 };
 
 // The install folder as "<parent>\.\x\..\<name>": another spelling of one folder.
@@ -753,10 +754,13 @@ const StateRow kStates[] = {
      {// A folder where the FS2004 tool should go; its name stands in the tree as the tool's.
       {[](Machine& m) { std::filesystem::create_directories(m.folder() + "\\KM4_FS9.exe"); }, Action::Install,
        kFilesNotWritten, [](const Machine&) { return End{kFs2004Untouched, kFs2002Untouched, InstalledTree(), true}; }},
-      // No reinstall first. The FS2004 tool cannot run, but its library names no area.
-      {Nothing, Action::Uninstall, 0,
+      // No reinstall first. The FS2004 tool cannot run, so its library cannot be
+      // asked: every area of its catalogue keeps its folder.
+      {Nothing, Action::Uninstall, kAreasKeptUnasked,
        [](const Machine&) {
-         return End{kFs2004Untouched, kFs2002Untouched, {"KM4_FS9.exe", "Uninstall.exe"}, false};
+         std::vector<std::string> tree = Fs2004AreasKept();
+         tree.push_back("KM4_FS9.exe");
+         return End{kFs2004Untouched, kFs2002Untouched, tree, false};
        }}}},
     {"TwoFolders",
      {{[](Machine&) { std::filesystem::remove_all(DefaultFolder()); }, Action::Install, 0, Installed},
@@ -815,7 +819,7 @@ const StateRow kStates[] = {
        }},
       // An installation there as earlier installers let it be made, which FS2004's
       // library lists by its short name. The tools cannot name its folder: none is
-      // asked, and the area the library may list keeps its folder.
+      // asked, and every area a library may list keeps its folder.
       {Nothing, Action::Install, 0, Installed},
       {[](Machine& m) {
          std::filesystem::rename(m.folder(), std::filesystem::path(m.outsideCodePage()));
@@ -829,7 +833,7 @@ const StateRow kStates[] = {
          return End{{kFs2004Library + ListedByShortName(m), kFs2004Library}, {kFs2002Library, kFs2002Library}, {}, false};
        },
        [](const Machine& m) {
-         std::vector<std::string> tree = AreasTree({"RJTT"});
+         std::vector<std::string> tree = AreasTree(kInstalledAreas);
          tree.push_back("Uninstall.exe");
          EXPECT_EQ(Tree(std::filesystem::path(m.outsideCodePage())), Sorted(tree));
        }}}},
@@ -948,6 +952,12 @@ const StateRow kStates[] = {
     {"RelativeFolder", {{Nothing, Action::InstallIntoRelative, kFolderNotFull, Untouched}}},
     // --- what the tools decide, as they decide it for their own commands
     {"LowerCaseD", {{Nothing, Action::InstallLowerCaseD, 0, Installed}, {Nothing, Action::Uninstall, 0, Removed}}},
+    // The uninstaller holds the same mutex as the installer: beside a window install
+    // waiting on its first page it is refused before it asks or removes anything.
+    {"UninstallBesideAWindowInstall",
+     {{Nothing, Action::Install, 0, Installed},
+      {Nothing, Action::UninstallBesideWindow, kSetupRunning, Installed},
+      {Nothing, Action::Uninstall, 0, Removed}}},
     // The recorded folder deleted by hand and given again in another spelling: the
     // same folder, so nothing of the earlier installation is deleted first (which a
     // read-only library would refuse), and the register finds every area listed.
@@ -959,6 +969,14 @@ const StateRow kStates[] = {
        },
        Action::InstallDotted, 0, Installed},
       {[](Machine& m) { SetReadOnly(Machine::Cfg(m.fs2004()), false); }, Action::Uninstall, 0, Removed}}},
+    // A relative "EXE Path" would name another library for the installer's copy of the
+    // tool than for the installed one: neither asks it, and the uninstall keeps every
+    // folder it may list.
+    {"RelativeExePath",
+     {{[](Machine&) { SetString(kFs2004Key, "EXE Path", "..\\Flight Simulator 9"); }, Action::Install, kToolNotDone,
+       [](const Machine&) { return End{kFs2004Untouched, kFs2002WithAreas, InstalledTree(), true}; }},
+      {Nothing, Action::Uninstall, kAreasKeptUnasked,
+       [](const Machine&) { return End{kFs2004Untouched, kFs2002Cleaned, Fs2004AreasKept(), false}; }}}},
     // An "EXE Path" written with slashes, its library only in the user's VirtualStore:
     // the installer registers there, where the tool works, and the uninstaller cleans it.
     {"ExePathWithSlashesAndOnlyAVirtualStoreCopy",
@@ -1032,6 +1050,19 @@ class MachineState : public Installer, public testing::WithParamInterface<StateR
       case Action::InstallIntoRelative: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=Kumonami4");
       case Action::InstallLowerCaseD: return Run(DosPath(KM4_INSTALLER_EXE), "/S /d=" + machine.folder());
       case Action::InstallDotted: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=" + Dotted(machine.folder()));
+      case Action::UninstallBesideWindow: {
+        Program window(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
+        HWND wizard = WaitForWizard(window);
+        EXPECT_TRUE(wizard) << "no wizard";
+        const auto code = Uninstall(machine);
+        if (wizard && ClickWhenReady(wizard, IDCANCEL, "Cancel")) {
+          const auto quit = WaitForMessageBox(window.id(), kWait, wizard);
+          EXPECT_TRUE(quit.has_value()) << "no question on cancel";
+          if (quit) Answer(*quit, IDYES);
+        }
+        EXPECT_EQ(window.WaitForExit(kRunLimit), kCancelled);
+        return code;
+      }
     }
     return std::nullopt;
   }

@@ -1930,10 +1930,13 @@ const LibraryCase kLibraryCases[] = {
        run.registry.SetString(kSim9Key, "EXE Path", "C:/FS9");
      },
      {}, 0, {std::string("The scenery library is ") + kVirtualStoreCfg + "."}},
-    // The tool runs in its own folder, C:\Kumonami4: that is where a relative folder starts.
-    {"RelativeFromTheToolsFolder",
-     [](CommandLineRun& run) { run.registry.SetString(kSim9Key, "EXE Path", "..\\FS9"); }, {}, 0,
-     {"The scenery library is C:\\FS9\\scenery.cfg."}},
+    // Read from the tool's own folder, a relative folder would name another library
+    // for each copy of the tool.
+    {"RelativeExePath", [](CommandLineRun& run) { run.registry.SetString(kSim9Key, "EXE Path", "..\\FS9"); }, {},
+     8,
+     {"The simulator's folder in the registry, ..\\FS9, is not a full path.", "The scenery library cannot be reached."}},
+    {"DriveRelativeExePath", [](CommandLineRun& run) { run.registry.SetString(kSim9Key, "EXE Path", "C:FS9"); }, {},
+     8, {"The simulator's folder in the registry, C:FS9, is not a full path.", "The scenery library cannot be reached."}},
     {"GivenFolder", [](CommandLineRun& run) { run.files.AddFile("E:\\Sim\\scenery.cfg", "[General]\r\n"); },
      {"/folder:E:\\Sim\\"}, 0, {"The scenery library is E:\\Sim\\scenery.cfg."}},
     {"NoSceneryCfg", [](CommandLineRun& run) { run.files.Delete(run.Cfg()); }, {}, 1,
