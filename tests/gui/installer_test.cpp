@@ -722,6 +722,10 @@ std::string AddedByHand(const Machine& machine, int layer) {
          "\r\nActive=TRUE\r\nRequired=FALSE\r\n\r\n";
 }
 
+// An area section whose Layer is not a number, which register and delete refuse.
+const std::string kBadLayerArea =
+    "[Area.005]\r\nTitle=Broken\r\nLocal=Scenery\\Broken\r\nLayer=x\r\nActive=TRUE\r\nRequired=FALSE\r\n\r\n";
+
 const StateRow kStates[] = {
     {"SimulatorKeyWithoutLibrary",
      {{Nothing, Action::Install, 0, Installed},
@@ -969,6 +973,16 @@ const StateRow kStates[] = {
        },
        Action::InstallDotted, 0, Installed},
       {[](Machine& m) { SetReadOnly(Machine::Cfg(m.fs2004()), false); }, Action::Uninstall, 0, Removed}}},
+    // A library the store refuses (a Layer that is not a number): the register fails,
+    // the installer says so and ends with 3, and the other library is registered.
+    {"RegisterFailsOnABadLayer",
+     {{[](Machine& m) { WriteBytes(Machine::Cfg(m.fs2004()), kFs2004Library + kBadLayerArea); }, Action::Install,
+       kToolNotDone,
+       [](const Machine&) {
+         // The backup is made before the store meets the Layer.
+         return End{{kFs2004Library + kBadLayerArea, kFs2004Library + kBadLayerArea}, kFs2002WithAreas,
+                    InstalledTree(), true};
+       }}}},
     // A relative "EXE Path" would name another library for the installer's copy of the
     // tool than for the installed one: neither asks it, and the uninstall keeps every
     // folder it may list.
@@ -1267,6 +1281,42 @@ TEST_F(Installer, AToolThatCrashedIsReportedAsAnAbnormalEnd) {
   ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Close"));
   EXPECT_EQ(uninstaller.WaitForExit(kRunLimit), kAreasKeptUnasked);
   ExpectStandInRan(machine);
+}
+
+// When the uninstaller runs no tool, its closing message says why, not only its log:
+// the add-on's key gone while the uninstall entry names this folder, or naming another.
+TEST_F(Installer, TheClosingMessageSaysWhyNoToolWasRun) {
+  struct Case {
+    const char* name;
+    const char* installLocation;  // null: as the installer wrote it
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the entry names this folder", nullptr, "The setup tools cannot work on this installation"},
+      {"the entry names another folder", "C:\\Elsewhere\\Kumonami4", "No installation of the add-on is recorded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine machine;
+    ASSERT_EQ(Install(machine), 0u);
+    DeleteKey(kAddonKey);
+    if (c.installLocation) SetString(kUninstallKey, "InstallLocation", c.installLocation);
+
+    Program uninstaller(machine.folder() + "\\Uninstall.exe", "_?=" + machine.folder());
+    HWND wizard = WaitForWizard(uninstaller);
+    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Uninstall"));
+    const auto box = WaitForMessageBox(uninstaller.id(), kRunLimit, wizard);
+    ASSERT_TRUE(box.has_value()) << "no message box";
+    EXPECT_NE(box->text.find(c.reason), std::string::npos) << Describe(box);
+    EXPECT_EQ(box->text.find(" in -"), std::string::npos) << Describe(box);
+    ASSERT_TRUE(Answer(*box, IDOK));
+    ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Close"));
+    EXPECT_EQ(uninstaller.WaitForExit(kRunLimit), kAreasKeptUnasked);
+    // Libraries untouched; the entries stay with whoever they name.
+    EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Registered);
+    ClearInstallerTraces();
+  }
 }
 
 // The uninstall entry's commands, as Windows and package managers run them.

@@ -302,6 +302,7 @@ void MemoryFileSystem::Copy(const std::string& from, const std::string& to) {
 }
 
 void MemoryFileSystem::Delete(const std::string& path) {
+  ++allCalls_;
   CountAndMaybeFail(Op::Delete, path);
   auto found = entries_.find(Key(path));
   if (found == entries_.end()) return;
@@ -314,6 +315,7 @@ void MemoryFileSystem::Delete(const std::string& path) {
 }
 
 std::optional<FileTime> MemoryFileSystem::ModifiedTime(const std::string& path) {
+  ++allCalls_;
   auto found = entries_.find(Key(path));
   if (found == entries_.end() || found->second.folder) return std::nullopt;
   return found->second.modified;

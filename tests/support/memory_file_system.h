@@ -66,7 +66,10 @@ class MemoryFileSystem : public FileSystem {
                                           const std::string& toFolder) override;
   std::string LongPath(const std::string& path) override;
   std::string ShortPath(const std::string& path) override;
-  bool ExistsNamedInUtf8(const std::string& utf8Path) override { return utf8Names_.count(utf8Path) > 0; }
+  bool ExistsNamedInUtf8(const std::string& utf8Path) override {
+    ++allCalls_;
+    return utf8Names_.count(utf8Path) > 0;
+  }
 
  private:
   std::set<std::string> utf8Names_;

@@ -61,6 +61,12 @@ TEST(CommandLineSplit, AnArgumentTheCodePageCannotHoldIsNamedAsTypedNeverBestFit
       // Greek alpha, then a fullwidth letter: the first that fails is named.
       {"the first of two", L"KM4_FS9.exe /register \x03B1 \xFF21", 1252, {"/register", "?", "?"}, "\xCE\xB1"},
       {"Greek in Shift-JIS", L"KM4_FS9.exe \x03B1 \x00E9", 932, {"\x83\xBF", "?"}, "\xC3\xA9"},
+      // A system whose ANSI code page is UTF-8 holds every name; only a broken
+      // surrogate pair, which no name holds, is refused.
+      {"Thai in UTF-8", L"KM4_FS9.exe /installfolder:C:\\K4-\x0E01", CP_UTF8, {"/installfolder:C:\\K4-\xE0\xB8\x81"},
+       std::nullopt},
+      {"a broken pair in UTF-8", L"KM4_FS9.exe /installfolder:C:\\K4-\xD800", CP_UTF8,
+       {"/installfolder:C:\\K4-\xEF\xBF\xBD"}, "/installfolder:C:\\K4-\xEF\xBF\xBD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
