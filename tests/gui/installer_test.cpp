@@ -1021,6 +1021,23 @@ const StateRow kStates[] = {
 
 class MachineState : public Installer, public testing::WithParamInterface<StateRow> {
  protected:
+  // run, while a window install into the install folder waits on its first page;
+  // the window install, cancelled then, has written nothing either.
+  static std::optional<DWORD> BesideAWindowInstall(const Machine& machine,
+                                                   const std::function<std::optional<DWORD>()>& run) {
+    Program window(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
+    HWND wizard = WaitForWizard(window);
+    EXPECT_TRUE(wizard) << "no wizard";
+    const auto code = run();
+    if (wizard && ClickWhenReady(wizard, IDCANCEL, "Cancel")) {
+      const auto quit = WaitForMessageBox(window.id(), kWait, wizard);
+      EXPECT_TRUE(quit.has_value()) << "no question on cancel";
+      if (quit) Answer(*quit, IDYES);
+    }
+    EXPECT_EQ(window.WaitForExit(kRunLimit), kCancelled);
+    return code;
+  }
+
   static std::optional<DWORD> Act(const Machine& machine, Action action) {
     switch (action) {
       case Action::Install: return Install(machine);
@@ -1046,37 +1063,13 @@ class MachineState : public Installer, public testing::WithParamInterface<StateR
         EXPECT_EQ(std::max(*a, *b), kSetupRunning);
         return std::min(*a, *b);
       }
-      case Action::InstallBesideWindow: {
-        Program window(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
-        HWND wizard = WaitForWizard(window);
-        EXPECT_TRUE(wizard) << "no wizard";
-        const auto code = Run(DosPath(KM4_INSTALLER_EXE), "/S /D=" + machine.second());
-        // The window install, cancelled, has written nothing either.
-        if (wizard && ClickWhenReady(wizard, IDCANCEL, "Cancel")) {
-          const auto quit = WaitForMessageBox(window.id(), kWait, wizard);
-          EXPECT_TRUE(quit.has_value()) << "no question on cancel";
-          if (quit) Answer(*quit, IDYES);
-        }
-        EXPECT_EQ(window.WaitForExit(kRunLimit), kCancelled);
-        return code;
-      }
+      case Action::InstallBesideWindow:
+        return BesideAWindowInstall(machine, [&] { return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=" + machine.second()); });
       case Action::InstallIntoDriveRoot: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=C:\\");
       case Action::InstallIntoRelative: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=Kumonami4");
       case Action::InstallLowerCaseD: return Run(DosPath(KM4_INSTALLER_EXE), "/S /d=" + machine.folder());
       case Action::InstallDotted: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=" + Dotted(machine.folder()));
-      case Action::UninstallBesideWindow: {
-        Program window(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
-        HWND wizard = WaitForWizard(window);
-        EXPECT_TRUE(wizard) << "no wizard";
-        const auto code = Uninstall(machine);
-        if (wizard && ClickWhenReady(wizard, IDCANCEL, "Cancel")) {
-          const auto quit = WaitForMessageBox(window.id(), kWait, wizard);
-          EXPECT_TRUE(quit.has_value()) << "no question on cancel";
-          if (quit) Answer(*quit, IDYES);
-        }
-        EXPECT_EQ(window.WaitForExit(kRunLimit), kCancelled);
-        return code;
-      }
+      case Action::UninstallBesideWindow: return BesideAWindowInstall(machine, [&] { return Uninstall(machine); });
     }
     return std::nullopt;
   }
