@@ -86,26 +86,26 @@ class Run {
 
  private:
   Outcome Command() {
-      if (command_.kind == CommandKind::Check) return Check();
-      if (command_.kind == CommandKind::Restore) return Restore();
-      if (command_.kind == CommandKind::KeepFolder) return KeepFolder();
-      std::optional<FolderInputs> folders = Folders();
-      if (!folders) return Close(Outcome::Failed, texts::kCliFailed);
-      switch (command_.kind) {
-        case CommandKind::Register: return Register(*folders);
-        case CommandKind::Delete: return Delete(*folders);
-        case CommandKind::Status: return Status(*folders);
-        case CommandKind::RegisterFacility: return Facility(*folders, kFacilityRegistration);
-        case CommandKind::RestoreFacility: return Facility(*folders, kFacilityRestore);
-        case CommandKind::Check:
-        case CommandKind::Restore:
-        case CommandKind::Library:
-        case CommandKind::InstallFolder:
-        case CommandKind::KeepFolder:
-        case CommandKind::UninstallFolder:
-        case CommandKind::Help: break;
-      }
-      return Close(Outcome::Failed, texts::kCliFailed);
+    if (command_.kind == CommandKind::Check) return Check();
+    if (command_.kind == CommandKind::Restore) return Restore();
+    if (command_.kind == CommandKind::KeepFolder) return KeepFolder();
+    std::optional<FolderInputs> folders = Folders();
+    if (!folders) return Close(Outcome::Failed, texts::kCliFailed);
+    switch (command_.kind) {
+      case CommandKind::Register: return Register(*folders);
+      case CommandKind::Delete: return Delete(*folders);
+      case CommandKind::Status: return Status(*folders);
+      case CommandKind::RegisterFacility: return Facility(*folders, kFacilityRegistration);
+      case CommandKind::RestoreFacility: return Facility(*folders, kFacilityRestore);
+      case CommandKind::Check:
+      case CommandKind::Restore:
+      case CommandKind::Library:
+      case CommandKind::InstallFolder:
+      case CommandKind::KeepFolder:
+      case CommandKind::UninstallFolder:
+      case CommandKind::Help: break;
+    }
+    return Close(Outcome::Failed, texts::kCliFailed);
   }
 
   template <typename Body>
