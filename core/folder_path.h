@@ -18,7 +18,10 @@ inline bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' &
 // The length in bytes of the character at text[at]: 2 for a lead byte with a byte
 // after it, 1 otherwise. Only a walk from the start of a text finds the characters.
 inline std::size_t CharacterLength(std::string_view text, std::size_t at, const CodePage& codePage) {
-  return codePage.IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+  const unsigned char byte = static_cast<unsigned char>(text[at]);
+  // No code page has an ASCII lead byte: the scans of every Local ask no code page
+  // for the ASCII bytes that most of them are made of.
+  return byte >= 0x80 && codePage.IsLeadByte(byte) && at + 1 < text.size() ? 2 : 1;
 }
 
 // A copy of source; a text longer than 3 bytes that ends in backslashes loses all of

@@ -64,6 +64,28 @@ IniDocument IniDocument::Load(FileSystem& files, const std::string& path, const 
   return document;
 }
 
+bool IniDocument::Reload(FileSystem& files) {
+  if (path_.empty() || !FileExists(files, path_)) {
+    Clear();
+    return false;
+  }
+  std::string bytes = files.ReadAll(path_);
+  // A parse depends on the bytes alone: these would give this document again.
+  if (parsedForm_ && bytes == text_) return true;
+  Clear();
+  ParseOwned(std::move(bytes));
+  return false;
+}
+
+void IniDocument::Clear() {
+  text_.clear();
+  sections_.clear();
+  innerCrs_.clear();
+  slots_.clear();
+  truncatedAtNul_ = false;
+  parsedForm_ = true;
+}
+
 void IniDocument::ParseOwned(std::string bytes) {
   const std::size_t nul = bytes.find('\0');
   if (nul != std::string::npos) {
@@ -131,6 +153,7 @@ void IniDocument::ParseOwned(std::string bytes) {
     bytes.resize(out);  // what followed the last line kept
     text_ = std::move(bytes);
   }
+  parsedForm_ = !truncatedAtNul_;
   Reindex(0);
 }
 
@@ -162,11 +185,21 @@ std::string IniDocument::ReadValue(std::string_view section, std::string_view ke
 
 std::string IniDocument::ReadValueAt(std::size_t index, std::string_view key,
                                      std::string_view def) const {
+  const std::optional<std::string_view> value = ValueAt(index, key);
+  return std::string(value ? *value : def);
+}
+
+std::optional<std::string_view> IniDocument::ValueAt(std::size_t index, std::string_view key) const {
   std::size_t end = 0;
   const std::size_t line = FindKeyLine(sections_.at(index), key, &end);
-  if (line == std::string::npos) return std::string(def);
+  if (line == std::string::npos) return std::nullopt;
   const std::size_t value = line + key.size() + 1;
-  return std::string(text_.data() + value, end - value);
+  return std::string_view(text_.data() + value, end - value);
+}
+
+std::size_t IniDocument::FirstOfNameAt(std::size_t index) const {
+  const Section& section = sections_.at(index);
+  return slots_[Probe(Name(section), section.hash)];
 }
 
 void IniDocument::WriteValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -182,13 +215,7 @@ void IniDocument::WriteValueAt(std::size_t index, std::string_view key, std::str
   std::size_t end = 0;
   const std::size_t line = FindKeyLine(sections_[index], key, &end);
   if (line != std::string::npos) {
-    // The whole line goes, so the key takes the caller's letter case.
-    if (end - line != length) {
-      text_.replace(line, end - line, length, '\0');
-      Resized(index, oldSize, oldSize - (end - line) + length);
-    }
-    Spliced(line, end - line, length);
-    PutLine(line, key, value);
+    ReplaceLine(index, line, end, key, value);
     return;
   }
   // At the end of the section, before its empty line.
@@ -198,6 +225,26 @@ void IniDocument::WriteValueAt(std::size_t index, std::string_view key, std::str
   Resized(index, oldSize, oldSize + length + kLineBreak.size());
   Spliced(added, 0, length + kLineBreak.size());
   PutLine(added, key, value);
+}
+
+void IniDocument::WriteValueAt(std::size_t index, std::string_view key, std::string_view current,
+                               std::string_view value) {
+  const std::size_t end = static_cast<std::size_t>(current.data() - text_.data()) + current.size();
+  const std::size_t line = static_cast<std::size_t>(current.data() - text_.data()) - key.size() - 1;
+  ReplaceLine(index, line, end, key, value);
+}
+
+void IniDocument::ReplaceLine(std::size_t index, std::size_t line, std::size_t end, std::string_view key,
+                              std::string_view value) {
+  const std::size_t oldSize = sections_.at(index).size;
+  const std::size_t length = key.size() + 1 + value.size();
+  // The whole line goes, so the key takes the caller's letter case.
+  if (end - line != length) {
+    text_.replace(line, end - line, length, '\0');
+    Resized(index, oldSize, oldSize - (end - line) + length);
+  }
+  Spliced(line, end - line, length);
+  PutLine(line, key, value);
 }
 
 void IniDocument::RemoveSection(std::string_view section) {
@@ -264,6 +311,8 @@ std::size_t IniDocument::KeyLength(std::string_view line) const {
 
 bool IniDocument::SameName(std::string_view a, std::string_view b) const {
   if (a.size() != b.size()) return false;
+  // A lookup of a section's own name, in the text itself.
+  if (a.data() == b.data()) return true;
   // Any difference beyond ASCII case ends the loop, so a's lead bytes are b's too.
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (IsLead(a[i]) && i + 1 < a.size()) {
@@ -278,8 +327,9 @@ bool IniDocument::SameName(std::string_view a, std::string_view b) const {
 
 bool IniDocument::IsKey(std::string_view line, std::string_view key) const {
   // The byte after the key must be "=" in any case: a cheap test before the scans.
+  // So must the first byte, folded: a lead byte must be the same byte.
   return line.size() > key.size() && line[key.size()] == '=' &&
-         SameName(line.substr(0, key.size()), key) && KeyLength(line) == key.size();
+         (key.empty() || FoldAscii(line[0]) == FoldAscii(key[0])) && SameName(line.substr(0, key.size()), key) && KeyLength(line) == key.size();
 }
 
 std::size_t IniDocument::FindKeyLine(const Section& section, std::string_view key,
@@ -289,9 +339,9 @@ std::size_t IniDocument::FindKeyLine(const Section& section, std::string_view ke
   std::size_t line = section.at + section.nameSize + 2 + kLineBreak.size();
   while (line < bodyEnd) {
     // Every line of the body ends in CR LF; a CR that ends none is listed.
+    // Lines are short: searched in place rather than with a call per line.
     const auto crFrom = [&](std::size_t from) {
-      const void* cr = std::memchr(data + from, '\r', bodyEnd - from);
-      return static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+      return static_cast<std::size_t>(FindEither(data + from, data + bodyEnd, '\r', '\r') - data);
     };
     std::size_t lineEnd = crFrom(line);
     while (!innerCrs_.empty() && std::binary_search(innerCrs_.begin(), innerCrs_.end(), lineEnd)) {
@@ -354,6 +404,7 @@ void IniDocument::Unindex(std::size_t slot) {
 }
 
 std::size_t IniDocument::AddSection(std::string_view name) {
+  if (name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) parsedForm_ = false;
   const std::size_t index = sections_.size();
   Section& section = sections_.emplace_back();
   section.at = text_.size();
@@ -390,6 +441,11 @@ void IniDocument::PutLine(std::size_t line, std::string_view key, std::string_vi
   char* at = std::copy(key.begin(), key.end(), start);
   *at++ = '=';
   const char* const end = std::copy(value.begin(), value.end(), at);
+  // A parse would split this line, drop it as a comment or take it for a header.
+  const std::string_view written(start, static_cast<std::size_t>(end - start));
+  if (written.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos || written[0] == ';' ||
+      (written[0] == '[' && written.back() == ']'))
+    parsedForm_ = false;
   if (key.find('\r') == std::string_view::npos && value.find('\r') == std::string_view::npos) {
     return;
   }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ class IniDocument {
   // Reads the file at path (readers shared, writers refused). No file at path, or an
   // empty path, gives an empty document. Throws FileError.
   static IniDocument Load(FileSystem& files, const std::string& path, const CodePage& codePage);
+  // Load again into this document: reads the file at path() and parses it as Load
+  // does, unless the bytes are exactly this document's text and parsing that text
+  // gives this very document (see parsedForm_); then it stays as it is, and the
+  // answer is true. The file is read either way. Throws FileError.
+  bool Reload(FileSystem& files);
 
   // The bytes Save writes: "[name]", the section's lines, one empty line; each line
   // followed by CR LF.
@@ -41,6 +47,10 @@ class IniDocument {
   // Every section's name, in document order, duplicates included; a copy.
   std::vector<std::string> SectionNames() const;
   std::size_t SectionCount() const { return sections_.size(); }
+  // The name of the section at a position, and the position of the first section of
+  // that name, which ReadValue reaches. The view lasts until the next change.
+  std::string_view SectionNameAt(std::size_t index) const { return Name(sections_.at(index)); }
+  std::size_t FirstOfNameAt(std::size_t index) const;
   // The value of the first matching key line of the first matching section, or def.
   std::string ReadValue(std::string_view section, std::string_view key, std::string_view def) const;
   // Replaces the first matching key line in place, or appends "key=value" to the
@@ -52,7 +62,13 @@ class IniDocument {
   // The same on the section at a position of SectionNames(), which reaches a later
   // section of a name too. Throws std::out_of_range for a position past the end.
   std::string ReadValueAt(std::size_t index, std::string_view key, std::string_view def) const;
+  // ReadValueAt without a copy: a view that lasts until the next change, or nullopt
+  // when the section has no such key.
+  std::optional<std::string_view> ValueAt(std::size_t index, std::string_view key) const;
   void WriteValueAt(std::size_t index, std::string_view key, std::string_view value);
+  // WriteValueAt for a key that ValueAt(index, key) just found, current being its
+  // answer, with no change made since: the line is not looked for again.
+  void WriteValueAt(std::size_t index, std::string_view key, std::string_view current, std::string_view value);
   // The sections after it move up by one position.
   void RemoveSectionAt(std::size_t index);
 
@@ -73,6 +89,8 @@ class IniDocument {
   }
   // Takes ownership of bytes and parses them into this (empty) document.
   void ParseOwned(std::string bytes);
+  // Back to an empty document of the same path and code page.
+  void Clear();
   std::uint32_t Hash(std::string_view name) const;
   // Length of the key of line (bytes before its first "="), or npos without "=".
   std::size_t KeyLength(std::string_view line) const;
@@ -95,6 +113,9 @@ class IniDocument {
   void Spliced(std::size_t at, std::size_t removed, std::size_t inserted);
   // Writes key "=" value at offset line, where that many bytes are ready.
   void PutLine(std::size_t line, std::string_view key, std::string_view value);
+  // Replaces the key line [line, end) of section index with key "=" value.
+  void ReplaceLine(std::size_t index, std::size_t line, std::size_t end, std::string_view key,
+                   std::string_view value);
 
   // The code page's lead bytes, asked once: lookups test every byte of a name.
   std::array<bool, 256> leadBytes_{};
@@ -111,6 +132,11 @@ class IniDocument {
   // kNoSection; at most half full, its size a power of two.
   std::vector<std::size_t> slots_;
   bool truncatedAtNul_ = false;
+  // Parse(text_) gives this document: the same sections, lines and lookups. Every
+  // parse leaves it so unless it cut the text at a NUL; a written line or section
+  // name that a parse would read otherwise (a line break or NUL in it, a key line
+  // that reads as a comment or a header) ends it.
+  bool parsedForm_ = true;
 };
 
 }  // namespace km4

@@ -1,5 +1,6 @@
 #include "scenery_areas.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -47,9 +48,18 @@ StoreFailure WriteFailure(StoreContext& context, const FileError& error, bool fo
   return {&message, {context.codePage.ToUtf8(file), error.reason()}};
 }
 
-IniDocument LoadDocument(StoreContext& context, const std::string& path) {
+// saved: the document that this operation last saved to path. The file is read
+// again all the same; only when it still holds that document's very text is the
+// parse left out (IniDocument::Reload), and *kept tells so.
+IniDocument LoadDocument(StoreContext& context, const std::string& path,
+                         std::optional<IniDocument> saved = std::nullopt, bool* kept = nullptr) {
   IniDocument document = [&] {
     try {
+      if (saved) {
+        const bool same = saved->Reload(context.files);
+        if (kept) *kept = same;
+        return std::move(*saved);
+      }
       return IniDocument::Load(context.files, path, context.codePage);
     } catch (const FileError& error) {
       throw StoreFailure{&texts::kLoadFailed, {context.codePage.ToUtf8(path), error.reason()}};
@@ -163,17 +173,20 @@ std::optional<std::int32_t> ParseLayer(std::string_view text) {
 
 namespace {
 
-// The layer of the area section at a position of the document; name is its name,
-// for the message.
-std::int32_t LayerOf(StoreContext& context, const IniDocument& document, std::size_t index,
-                     const std::string& name) {
-  std::string value = document.ReadValueAt(index, "Layer", "");
+// The layer that value, the Layer of the area section at a position of the document, gives.
+std::int32_t LayerIn(StoreContext& context, const IniDocument& document, std::size_t index,
+                     std::string_view value) {
   std::optional<std::int32_t> layer = ParseLayer(value);
   if (!layer)
     throw StoreFailure{&texts::kBadLayer,
-                       {context.codePage.ToUtf8(value), context.codePage.ToUtf8(name),
+                       {context.codePage.ToUtf8(value), context.codePage.ToUtf8(document.SectionNameAt(index)),
                         context.codePage.ToUtf8(document.path())}};
   return *layer;
+}
+
+// The layer of the area section at a position of the document.
+std::int32_t LayerOf(StoreContext& context, const IniDocument& document, std::size_t index) {
+  return LayerIn(context, document, index, document.ValueAt(index, "Layer").value_or(""));
 }
 
 // How an area section's Local names an entry's area.
@@ -192,29 +205,46 @@ class AreaMatcher {
   // What the matcher knows of one Local, kept as long as the matcher.
   struct Known {
     const std::string* local;
+    // FoldAsciiCase: two texts fold alike exactly when EqualIgnoringAsciiCase holds
+    // (folding changes no lead byte), so a scan compares bytes.
+    std::string folded;
     std::string lastName;             // LastNameKey; empty: the text cannot tell
     std::optional<std::string> key;  // FolderKey, once asked
   };
 
+  // An entry as the scans ask for it, made once per entry and scan.
+  struct Wanted {
+    const A_DATA* entry;
+    std::string folded;    // its own Local, as Known::folded
+    std::string longName;  // the last name of its folder key: the folder's long name
+  };
+
   AreaMatcher(StoreContext& context, const S_DATA& request) : context_(context), request_(request) {}
 
-  Known& Know(const std::string& local) {
+  Known& Know(std::string_view local) {
     auto known = locals_.find(local);
     if (known == locals_.end()) {
-      known = locals_.emplace(local, Known{nullptr, LastNameKey(local, context_.codePage), std::nullopt}).first;
+      known = locals_
+                  .emplace(std::string(local), Known{nullptr, FoldAsciiCase(local, context_.codePage),
+                                                     LastNameKey(local, context_.codePage), std::nullopt})
+                  .first;
       known->second.local = &known->first;
     }
     return known->second;
   }
 
-  Spelling Match(const std::string& local, const A_DATA& entry) { return Match(Know(local), entry); }
+  Wanted Want(const A_DATA& entry) const {
+    return {&entry, FoldAsciiCase(entry.local, context_.codePage),
+            entry.folderKey.empty() ? std::string() : LastNameKey(entry.folderKey, context_.codePage)};
+  }
 
   // A scan that keeps each area's Known asks without looking the Local up again.
-  Spelling Match(Known& known, const A_DATA& entry) {
+  Spelling Match(Known& known, const Wanted& wanted) {
     const std::string& local = *known.local;
-    if (EqualIgnoringAsciiCase(local, entry.local, context_.codePage)) return Spelling::Own;
+    const A_DATA& entry = *wanted.entry;
+    if (known.folded == wanted.folded) return Spelling::Own;
     if (entry.folderKey.empty() || local.empty()) return Spelling::None;
-    if (!known.lastName.empty() && known.lastName != LongName(entry) && known.lastName != entry.folderShortName)
+    if (!known.lastName.empty() && known.lastName != wanted.longName && known.lastName != entry.folderShortName)
       return Spelling::None;
     if (!known.key) {
       const std::string folder = LocalFolder(request_.simulatorFolder, local, context_.codePage);
@@ -224,19 +254,15 @@ class AreaMatcher {
   }
 
  private:
-
-  // The last name of the entry's folder key: the folder's long name.
-  const std::string& LongName(const A_DATA& entry) {
-    auto name = longNames_.find(&entry);
-    if (name == longNames_.end())
-      name = longNames_.emplace(&entry, LastNameKey(entry.folderKey, context_.codePage)).first;
-    return name->second;
-  }
+  // Looked up by a view of the document's text, without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
 
   StoreContext& context_;
   const S_DATA& request_;
-  std::unordered_map<std::string, Known> locals_;  // its elements stay where they are
-  std::unordered_map<const A_DATA*, std::string> longNames_;
+  std::unordered_map<std::string, Known, TextHash, std::equal_to<>> locals_;  // its elements stay where they are
 };
 
 // An area section as the scans of one AppendAreas call see it. Nothing the call
@@ -277,8 +303,9 @@ bool MarkRegistered(StoreContext& context, S_DATA& request) {
   AreaMatcher matcher(context, request);
   for (A_DATA& entry : request.entries) {
     entry.registered = false;
+    const AreaMatcher::Wanted wanted = matcher.Want(entry);
     for (const std::string& local : locals)
-      if (matcher.Match(local, entry) != Spelling::None) entry.registered = true;
+      if (matcher.Match(matcher.Know(local), wanted) != Spelling::None) entry.registered = true;
   }
   return true;
 }
@@ -296,18 +323,19 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
     }
     for (const A_DATA& entry : request.entries) {
       if (!entry.selected) continue;
+      const AreaMatcher::Wanted wanted = matcher.Want(entry);
       bool found = false;
       int highestNumber = 0;
       std::int64_t highestLayer = 0;
       for (ScannedArea& area : areas) {
         if (area.number && *area.number > highestNumber) highestNumber = *area.number;
         if (!area.read) {
-          area.layer = LayerOf(context, document, area.index, area.name);
+          area.layer = LayerOf(context, document, area.index);
           area.local = &matcher.Know(document.ReadValue(area.name, "Local", ""));  // by name, as RemoveAreas
           area.read = true;
         }
         if (area.layer > highestLayer) highestLayer = area.layer;
-        if (matcher.Match(*area.local, entry) != Spelling::None) {
+        if (matcher.Match(*area.local, wanted) != Spelling::None) {
           document.WriteValueAt(area.index, "Active", "TRUE");
           found = true;
           break;
@@ -345,9 +373,30 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
 
 namespace {
 
+// What the scans of one document know of its sections, by position, kept from
+// entry to entry while the document is the same: Locals and names are never
+// written, and the layers only by the lowering, which keeps them right here. Empty
+// for a document not scanned yet.
+struct SectionFact {
+  bool area = false;
+  std::size_t first = 0;                 // the first section of its name, whose Local it is known by
+  AreaMatcher::Known* local = nullptr;   // once read
+  std::optional<std::int32_t> layer;     // once read
+};
+using SectionFacts = std::vector<SectionFact>;
+
 // Deletes entry's areas from document and lowers the layers above each. True when
-// anything was deleted. Throws StoreFailure (a bad Layer).
-bool RemoveEntryAreas(StoreContext& context, AreaMatcher& matcher, IniDocument& document, const A_DATA& entry) {
+// anything was deleted. Throws StoreFailure (a bad Layer). facts are document's.
+bool RemoveEntryAreas(StoreContext& context, AreaMatcher& matcher, IniDocument& document, const A_DATA& entry,
+                      SectionFacts& facts) {
+  if (facts.empty()) {
+    facts.resize(document.SectionCount());
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+      facts[i].area = IsAreaSection(document.SectionNameAt(i));
+      facts[i].first = document.FirstOfNameAt(i);
+    }
+  }
+  const AreaMatcher::Wanted wanted = matcher.Want(entry);
   bool ownRemoved = false;
   bool changed = false;
   // The sections before a deleted one were asked and keep their Locals: the next
@@ -358,27 +407,54 @@ bool RemoveEntryAreas(StoreContext& context, AreaMatcher& matcher, IniDocument& 
     // the same name is known by the first one's Local: an area that belongs to an
     // entry is always the first section of its name. Of the sections with the
     // entry's own Local the first goes, as ever; other spellings go all.
-    const std::vector<std::string> names = document.SectionNames();
     std::optional<std::size_t> removedAt;
-    for (std::size_t i = from; i < names.size() && !removedAt; ++i) {
-      if (!IsAreaSection(names[i])) continue;
-      const Spelling spelling = matcher.Match(document.ReadValue(names[i], "Local", ""), entry);
+    for (std::size_t i = from; i < facts.size() && !removedAt; ++i) {
+      SectionFact& fact = facts[i];
+      if (!fact.area) continue;
+      if (!fact.local) fact.local = &matcher.Know(document.ValueAt(fact.first, "Local").value_or(""));
+      const Spelling spelling = matcher.Match(*fact.local, wanted);
       if ((spelling == Spelling::Own && !ownRemoved) || spelling == Spelling::Other) {
         removedAt = i;
         ownRemoved = ownRemoved || spelling == Spelling::Own;
       }
     }
     if (!removedAt) break;
-    from = *removedAt;
-    const std::int32_t removedLayer = LayerOf(context, document, *removedAt, names[*removedAt]);
-    document.RemoveSectionAt(*removedAt);
+    const std::size_t removed = *removedAt;
+    from = removed;
+    const std::int32_t removedLayer =
+        facts[removed].layer ? *facts[removed].layer : LayerOf(context, document, removed);
+    document.RemoveSectionAt(removed);
+    facts.erase(facts.begin() + static_cast<std::ptrdiff_t>(removed));
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+      SectionFact& fact = facts[i];
+      if (fact.first > removed) {
+        --fact.first;
+      } else if (fact.first == removed) {
+        // The removed section was the first of this one's name: a later one is now.
+        fact.first = document.FirstOfNameAt(i);
+        fact.local = nullptr;
+      }
+    }
     // Close the gap; the area numbers stay as they are. Every section is lowered
     // by its position, so two sections of one name are two areas.
-    for (std::size_t i = 0; i < document.SectionCount(); ++i) {
-      const std::string& name = names[i < *removedAt ? i : i + 1];
-      if (!IsAreaSection(name)) continue;
-      if (std::int32_t layer = LayerOf(context, document, i, name); layer > removedLayer)
-        document.WriteValueAt(i, "Layer", std::to_string(layer - 1));
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+      SectionFact& fact = facts[i];
+      if (!fact.area) continue;
+      std::optional<std::string_view> value;
+      if (!fact.layer) {
+        value = document.ValueAt(i, "Layer");
+        fact.layer = LayerIn(context, document, i, value.value_or(""));
+      }
+      if (*fact.layer <= removedLayer) continue;
+      --*fact.layer;
+      char digits[16];
+      const char* const end = std::to_chars(digits, digits + sizeof digits, *fact.layer).ptr;
+      const std::string_view lowered(digits, static_cast<std::size_t>(end - digits));
+      // A layer just read is replaced where it was found.
+      if (value)
+        document.WriteValueAt(i, "Layer", *value, lowered);
+      else
+        document.WriteValueAt(i, "Layer", lowered);
     }
     changed = true;
   }
@@ -400,11 +476,18 @@ bool RemoveAreas(StoreContext& context, S_DATA& request, bool protect, bool chan
   if (protect && !ConfirmAndBackup(context, request.path, changeFollows)) return false;
   try {
     AreaMatcher matcher(context, request);
+    std::optional<IniDocument> saved;
+    SectionFacts facts;  // saved's
     for (const A_DATA& entry : request.entries) {
       if (!entry.remove) continue;
       // A fresh document for each entry sees what the earlier entries saved.
-      IniDocument document = LoadDocument(context, request.path);
-      if (RemoveEntryAreas(context, matcher, document, entry)) SaveDocument(context, document);
+      bool kept = false;
+      IniDocument document = LoadDocument(context, request.path, std::exchange(saved, std::nullopt), &kept);
+      if (!kept) facts.clear();
+      if (RemoveEntryAreas(context, matcher, document, entry, facts)) {
+        SaveDocument(context, document);
+        saved.emplace(std::move(document));
+      }
     }
     return true;
   } catch (const StoreFailure& failure) {
@@ -420,10 +503,11 @@ bool TryRemoveAreas(StoreContext& context, S_DATA& request) {
     // One document for all entries, read where RemoveAreas reads its first: after
     // each entry it holds what that entry's save would have left in the file.
     std::optional<IniDocument> document;
+    SectionFacts facts;
     for (const A_DATA& entry : request.entries) {
       if (!entry.remove) continue;
       if (!document) document.emplace(LoadDocument(context, request.path));
-      RemoveEntryAreas(context, matcher, *document, entry);
+      RemoveEntryAreas(context, matcher, *document, entry, facts);
     }
     return true;
   } catch (const StoreFailure& failure) {
@@ -543,7 +627,7 @@ RestoreReading ReadRestore(StoreContext& context, const std::string& path, const
     const std::vector<std::string> names = restored.SectionNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (!IsAreaSection(names[i])) continue;
-      LayerOf(context, restored, i, names[i]);
+      LayerOf(context, restored, i);
       ++areaCount;
     }
   } catch (const StoreFailure& failure) {

@@ -71,10 +71,16 @@ void PosixFileSystem::SetAttributes(const std::string& path, std::uint32_t attri
 std::string PosixFileSystem::ReadAll(const std::string& path) {
   int fd = ::open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail(path, errno);
-  std::string bytes;
-  char buffer[65536];
+  // Read straight into one buffer of the file's size and a byte more, so that the
+  // end shows without growing it; a file that grew meanwhile still comes whole.
+  struct stat info {};
+  const std::size_t expected =
+      ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+  std::string bytes(expected + 1, '\0');
+  std::size_t size = 0;
   for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (size == bytes.size()) bytes.resize(2 * bytes.size());
+    ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
     if (got < 0) {
       if (errno == EINTR) continue;
       int error = errno;
@@ -82,9 +88,10 @@ std::string PosixFileSystem::ReadAll(const std::string& path) {
       Fail(path, error);
     }
     if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    size += static_cast<std::size_t>(got);
   }
   ::close(fd);
+  bytes.resize(size);
   return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -467,6 +468,58 @@ TEST(IniDocumentFiles, EmptyDocumentSavesZeroBytes) {
   files.AddFile(kCfg, "; only a comment\r\n");
   IniDocument::Load(files, kCfg, Western()).Save(files);
   EXPECT_EQ(files.Content(kCfg), "");
+}
+
+// Reload keeps the document only when parsing the bytes read would give it again:
+// after each edit and save, the reloaded document is the one Load gives.
+TEST(IniDocumentFiles, ReloadKeepsOnlyWhatAParseOfTheFileWouldGive) {
+  struct Case {
+    const char* name;
+    std::function<void(IniDocument&)> edit;
+    std::function<void(MemoryFileSystem&)> change;  // by another program, after the save
+    bool kept;
+  } cases[] = {
+      {"a value and a section the store writes", [](IniDocument& d) { d.WriteValue("Area.001", "Layer", "7"); d.WriteValue("Area.002", "Local", "B"); }, nullptr, true},
+      {"a section removed", [](IniDocument& d) { d.RemoveSection("General"); }, nullptr, true},
+      {"nothing changed", [](IniDocument&) {}, nullptr, true},
+      {"a value with a CR", [](IniDocument& d) { d.WriteValue("General", "Title", "a\rb=c"); }, nullptr, false},
+      {"a value with an LF", [](IniDocument& d) { d.WriteValue("General", "Title", "a\nb=c"); }, nullptr, false},
+      {"a value with a NUL", [](IniDocument& d) { d.WriteValue("General", "Title", std::string("a\0b", 3)); }, nullptr, false},
+      {"a key line that reads as a comment", [](IniDocument& d) { d.WriteValue("General", ";Title", "x"); }, nullptr, false},
+      {"a key line that reads as a header", [](IniDocument& d) { d.WriteValue("General", "[Area.009", "]"); }, nullptr, false},
+      {"a section name with a line break", [](IniDocument& d) { d.WriteValue("A\r\nB", "k", "v"); }, nullptr, false},
+      {"the file changed, same size", [](IniDocument&) {},
+       [](MemoryFileSystem& f) {
+         std::string bytes = *f.Content(kCfg);
+         bytes[bytes.find("Layer=1")] = 'l';
+         f.AddFile(kCfg, bytes);
+       },
+       false},
+      {"the file rewritten with LF breaks", [](IniDocument&) {},
+       [](MemoryFileSystem& f) { f.AddFile(kCfg, "[General]\nTitle=Other\n"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem files(Western());
+    files.AddFile(kCfg, "[General]\r\nTitle=FS9 World Scenery\r\n\r\n[Area.001]\r\nLocal=A\r\nLayer=1\r\n\r\n");
+    IniDocument doc = IniDocument::Load(files, kCfg, Western());
+    c.edit(doc);
+    doc.Save(files);
+    if (c.change) c.change(files);
+
+    const int reads = files.Calls(MemoryFileSystem::Op::Read);
+    EXPECT_EQ(doc.Reload(files), c.kept);
+    // The file is read every time, kept or not.
+    EXPECT_EQ(files.Calls(MemoryFileSystem::Op::Read), reads + 1);
+    const IniDocument loaded = IniDocument::Load(files, kCfg, Western());
+    EXPECT_EQ(doc.Serialize(), loaded.Serialize());
+    EXPECT_EQ(doc.truncatedAtNul(), loaded.truncatedAtNul());
+    EXPECT_EQ(doc.SectionNames(), loaded.SectionNames());
+    for (const std::string& name : loaded.SectionNames()) {
+      for (const char* key : {"Title", "Local", "Layer", "layer", "B", "k", ";Title", "[Area.009"})
+        EXPECT_EQ(doc.ReadValue(name, key, "<none>"), loaded.ReadValue(name, key, "<none>")) << name << " " << key;
+    }
+  }
 }
 
 TEST(IniDocumentFiles, LoadFailurePropagates) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -434,6 +435,83 @@ TEST_F(AreasTest, EachSectionOfOneNameIsLoweredOnceAsItsOwnArea) {
   EXPECT_EQ(Cfg(),
             kGeneral + Area("Area.004", "Addon\\D", "2") + Area("area.003", "Addon\\Twin", "3"));
   EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(AreasTest, ASectionThatBecomesTheFirstOfItsNameIsKnownByItsOwnLocalAfterwards) {
+  // The first entry scans past both sections of "Area.003", which are both known by
+  // the first one's Local then; once that one goes, the other is known by its own.
+  Write(kGeneral + Area("Area.001", "Addon\\A", "1") + Area("Area.003", "Addon\\T1", "2") +
+        Area("area.003", "Addon\\T2", "3") + Area("Area.004", "Addon\\D", "4") +
+        Area("Area.005", "Addon\\E", "5"));
+  entries = {Flagged("Addon\\D"), Flagged("Addon\\T1"), Flagged("Addon\\T2")};
+
+  EXPECT_TRUE(Remove());
+
+  EXPECT_EQ(Cfg(), kGeneral + Area("Area.001", "Addon\\A", "1") + Area("Area.005", "Addon\\E", "2"));
+  EXPECT_EQ(files.Calls(Op::Read), 3);
+  EXPECT_EQ(files.Calls(Op::Replace), 3);
+}
+
+// Another program that rewrites scenery.cfg right after the first save it sees.
+class ChangedAfterFirstSave : public MemoryFileSystem {
+ public:
+  using MemoryFileSystem::MemoryFileSystem;
+  std::function<std::string(std::string)> change;
+
+  void ReplaceAll(const std::string& path, std::string_view bytes) override {
+    MemoryFileSystem::ReplaceAll(path, bytes);
+    if (change) AddFile(path, std::exchange(change, nullptr)(*Content(path)));
+  }
+};
+
+TEST(RemoveAreasTest, EachEntrySeesAChangeMadeToTheFileAfterTheSaveBefore) {
+  const CodePage& codePage = km4::testing::TestCodePage(1252);
+  const auto replaced = [](std::string from, std::string to) {
+    return [from, to](std::string bytes) { return bytes.replace(bytes.find(from), from.size(), to); };
+  };
+  struct Case {
+    const char* name;
+    std::function<std::string(std::string)> change;
+    std::string after;
+    int saves;
+  } cases[] = {
+      {"an area appended", [](std::string bytes) { return bytes + Area("Area.005", "Addon\\E", "4"); },
+       kGeneral + Area("Area.002", "Addon\\B", "1") + Area("Area.004", "Addon\\D", "2") +
+           Area("Area.005", "Addon\\E", "3"),
+       2},
+      // The same size: only the bytes tell.
+      {"a layer changed", replaced("Layer=3", "Layer=9"),
+       kGeneral + Area("Area.002", "Addon\\B", "1") + Area("Area.004", "Addon\\D", "8"), 2},
+      {"the second area's Local changed", replaced("Local=Addon\\C", "Local=Addon\\X"),
+       kGeneral + Area("Area.002", "Addon\\B", "1") +
+           Crlf({"[Area.003]", "Title=Addon\\C", "Local=Addon\\X", "Layer=2", "Active=TRUE", ""}) +
+           Area("Area.004", "Addon\\D", "3"),
+       1},
+      {"the file rewritten with LF breaks",
+       [](std::string bytes) {
+         for (std::size_t at; (at = bytes.find("\r\n")) != std::string::npos;) bytes.replace(at, 2, "\n");
+         return bytes;
+       },
+       kGeneral + Area("Area.002", "Addon\\B", "1") + Area("Area.004", "Addon\\D", "2"), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChangedAfterFirstSave files(codePage);
+    files.AddFile(kCfg, kGeneral + Area("Area.001", "Addon\\A", "1") + Area("Area.002", "Addon\\B", "2") +
+                            Area("Area.003", "Addon\\C", "3") + Area("Area.004", "Addon\\D", "4"));
+    files.change = c.change;
+    ScriptedMessageBoxes boxes;
+    StoreContext context{files, boxes, codePage, Language::English};
+    std::vector<A_DATA> entries = {Flagged("Addon\\A"), Flagged("Addon\\C")};
+    S_DATA request{kCfg, entries};
+
+    EXPECT_TRUE(RemoveAreas(context, request, false));
+
+    EXPECT_EQ(files.Content(kCfg), c.after);
+    EXPECT_EQ(files.Calls(Op::Read), 2);
+    EXPECT_EQ(files.Calls(Op::Replace), c.saves);
+    EXPECT_TRUE(boxes.shown.empty());
+  }
 }
 
 TEST_F(AreasTest, RemovingWithoutProtectionAsksNothingAndMakesNoBackup) {
