@@ -404,7 +404,9 @@ void IniDocument::Unindex(std::size_t slot) {
 }
 
 std::size_t IniDocument::AddSection(std::string_view name) {
-  if (name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) parsedForm_ = false;
+  for (const char c : name) {
+    if (c == '\r' || c == '\n' || c == '\0') parsedForm_ = false;
+  }
   const std::size_t index = sections_.size();
   Section& section = sections_.emplace_back();
   section.at = text_.size();
@@ -441,14 +443,16 @@ void IniDocument::PutLine(std::size_t line, std::string_view key, std::string_vi
   char* at = std::copy(key.begin(), key.end(), start);
   *at++ = '=';
   const char* const end = std::copy(value.begin(), value.end(), at);
-  // A parse would split this line, drop it as a comment or take it for a header.
-  const std::string_view written(start, static_cast<std::size_t>(end - start));
-  if (written.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos || written[0] == ';' ||
-      (written[0] == '[' && written.back() == ']'))
-    parsedForm_ = false;
-  if (key.find('\r') == std::string_view::npos && value.find('\r') == std::string_view::npos) {
-    return;
+  // One pass over the short line: a parse would split it at a line break or a NUL,
+  // drop it as a comment or take it for a header.
+  bool cr = false;
+  bool breaks = false;
+  for (const char* c = start; c != end; ++c) {
+    cr = cr || *c == '\r';
+    breaks = breaks || *c == '\r' || *c == '\n' || *c == '\0';
   }
+  if (breaks || *start == ';' || (*start == '[' && end[-1] == ']')) parsedForm_ = false;
+  if (!cr) return;
   auto where = std::lower_bound(innerCrs_.begin(), innerCrs_.end(), line);
   for (const char* c = start; c != end; ++c) {
     if (*c == '\r') where = innerCrs_.insert(where, line + static_cast<std::size_t>(c - start)) + 1;

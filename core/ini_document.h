@@ -66,9 +66,16 @@ class IniDocument {
   // when the section has no such key.
   std::optional<std::string_view> ValueAt(std::size_t index, std::string_view key) const;
   void WriteValueAt(std::size_t index, std::string_view key, std::string_view value);
-  // WriteValueAt for a key that ValueAt(index, key) just found, current being its
-  // answer, with no change made since: the line is not looked for again.
+  // WriteValueAt for a key whose line ValueAt(index, key) found, current being the
+  // value of that line in the document now (in SectionText(index)): the line is not
+  // looked for again.
   void WriteValueAt(std::size_t index, std::string_view key, std::string_view current, std::string_view value);
+  // The section's bytes as Save writes them, its header first. The view lasts until
+  // the next change.
+  std::string_view SectionText(std::size_t index) const {
+    const Section& section = sections_.at(index);
+    return std::string_view(text_.data() + section.at, section.size);
+  }
   // The sections after it move up by one position.
   void RemoveSectionAt(std::size_t index);
 

@@ -205,9 +205,10 @@ class AreaMatcher {
   // What the matcher knows of one Local, kept as long as the matcher.
   struct Known {
     const std::string* local;
-    // FoldAsciiCase: two texts fold alike exactly when EqualIgnoringAsciiCase holds
-    // (folding changes no lead byte), so a scan compares bytes.
-    std::string folded;
+    // FoldAsciiCase, made when first compared with a Local of its size: two texts
+    // fold alike exactly when EqualIgnoringAsciiCase holds (folding changes no lead
+    // byte), so a scan compares bytes.
+    std::optional<std::string> folded;
     std::string lastName;             // LastNameKey; empty: the text cannot tell
     std::optional<std::string> key;  // FolderKey, once asked
   };
@@ -225,8 +226,8 @@ class AreaMatcher {
     auto known = locals_.find(local);
     if (known == locals_.end()) {
       known = locals_
-                  .emplace(std::string(local), Known{nullptr, FoldAsciiCase(local, context_.codePage),
-                                                     LastNameKey(local, context_.codePage), std::nullopt})
+                  .emplace(std::string(local), Known{nullptr, std::nullopt, LastNameKey(local, context_.codePage),
+                                                     std::nullopt})
                   .first;
       known->second.local = &known->first;
     }
@@ -242,7 +243,10 @@ class AreaMatcher {
   Spelling Match(Known& known, const Wanted& wanted) {
     const std::string& local = *known.local;
     const A_DATA& entry = *wanted.entry;
-    if (known.folded == wanted.folded) return Spelling::Own;
+    if (local.size() == wanted.folded.size()) {
+      if (!known.folded) known.folded = FoldAsciiCase(local, context_.codePage);
+      if (*known.folded == wanted.folded) return Spelling::Own;
+    }
     if (entry.folderKey.empty() || local.empty()) return Spelling::None;
     if (!known.lastName.empty() && known.lastName != wanted.longName && known.lastName != entry.folderShortName)
       return Spelling::None;
@@ -331,7 +335,8 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
         if (area.number && *area.number > highestNumber) highestNumber = *area.number;
         if (!area.read) {
           area.layer = LayerOf(context, document, area.index);
-          area.local = &matcher.Know(document.ReadValue(area.name, "Local", ""));  // by name, as RemoveAreas
+          // By name, as RemoveAreas: the first section of the name's.
+          area.local = &matcher.Know(document.ValueAt(document.FirstOfNameAt(area.index), "Local").value_or(""));
           area.read = true;
         }
         if (area.layer > highestLayer) highestLayer = area.layer;
@@ -382,6 +387,9 @@ struct SectionFact {
   std::size_t first = 0;                 // the first section of its name, whose Local it is known by
   AreaMatcher::Known* local = nullptr;   // once read
   std::optional<std::int32_t> layer;     // once read
+  // Where its Layer's value lies in its SectionText: only that line's length changes.
+  std::size_t layerAt = 0;
+  std::size_t layerSize = 0;
 };
 using SectionFacts = std::vector<SectionFact>;
 
@@ -440,21 +448,21 @@ bool RemoveEntryAreas(StoreContext& context, AreaMatcher& matcher, IniDocument& 
     for (std::size_t i = 0; i < facts.size(); ++i) {
       SectionFact& fact = facts[i];
       if (!fact.area) continue;
-      std::optional<std::string_view> value;
       if (!fact.layer) {
-        value = document.ValueAt(i, "Layer");
+        const std::optional<std::string_view> value = document.ValueAt(i, "Layer");
         fact.layer = LayerIn(context, document, i, value.value_or(""));
+        // A layer that converts was read from a Layer line.
+        fact.layerAt = static_cast<std::size_t>(value->data() - document.SectionText(i).data());
+        fact.layerSize = value->size();
       }
       if (*fact.layer <= removedLayer) continue;
       --*fact.layer;
       char digits[16];
       const char* const end = std::to_chars(digits, digits + sizeof digits, *fact.layer).ptr;
       const std::string_view lowered(digits, static_cast<std::size_t>(end - digits));
-      // A layer just read is replaced where it was found.
-      if (value)
-        document.WriteValueAt(i, "Layer", *value, lowered);
-      else
-        document.WriteValueAt(i, "Layer", lowered);
+      // Replaced where it was found.
+      document.WriteValueAt(i, "Layer", document.SectionText(i).substr(fact.layerAt, fact.layerSize), lowered);
+      fact.layerSize = lowered.size();
     }
     changed = true;
   }
