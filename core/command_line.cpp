@@ -79,10 +79,12 @@ class Run {
     if (command_.kind == CommandKind::UninstallFolder) return Guarded([&] { return UninstallFolder(); });
     if (!system_.takeSingleInstance(tool_.profile.mutexName)) {
       ShowMessage(boxes_, language_, texts::kSecondCopy);
-      return Close(Outcome::Refused, texts::kCliRefusedSecondCopy);
+      return Refuse(Refusal::ToolRunning, texts::kCliRefusedSecondCopy);
     }
     return Guarded([&] { return Command(); });
   }
+  // Why the command was refused, when it was.
+  std::optional<Refusal> refusal() const { return refusal_; }
 
  private:
   Outcome Command() {
@@ -289,7 +291,7 @@ class Run {
   }
 
   Outcome Register(const FolderInputs& folders) {
-    if (SimulatorRunning(folders)) return Close(Outcome::Refused, texts::kCliRefusedSimulatorRunning);
+    if (SimulatorRunning(folders)) return Refuse(Refusal::SimulatorRunning, texts::kCliRefusedSimulatorRunning);
     // Nothing installed: the window's warning, and nothing is read or touched.
     const auto installed = scenery_.Survey(folders, SceneryUnit::Listing::None);
     if (!installed) return Stopped();
@@ -307,7 +309,7 @@ class Run {
   }
 
   Outcome Delete(const FolderInputs& folders) {
-    if (SimulatorRunning(folders)) return Close(Outcome::Refused, texts::kCliRefusedSimulatorRunning);
+    if (SimulatorRunning(folders)) return Refuse(Refusal::SimulatorRunning, texts::kCliRefusedSimulatorRunning);
     // Yes keeps the area. The defaults keep what the predecessor volume may still use.
     Registry& registry = platform_.registry;
     const std::function<bool()> keepAfcad2 = [this, &registry] {
@@ -372,7 +374,7 @@ class Run {
     // started is found by its path, as the window finds the one it started.
     if (system_.runningPrograms.IsRunning(FacMergePath(system_.toolFolder, platform_.codePage))) {
       ShowMessage(boxes_, language_, texts::kFacMergeStillRunning);
-      return Close(Outcome::Refused, texts::kCliRefusedFacMergeRunning);
+      return Refuse(Refusal::FacMergeRunning, texts::kCliRefusedFacMergeRunning);
     }
     boxes_.Answer(*facility.question, [] { return true; });
     // "Completed" is said once FacMerge.exe has ended well, not when it starts.
@@ -476,7 +478,7 @@ class Run {
     std::optional<std::string> simulator = SimulatorFolder();
     if (!simulator) return Close(Outcome::Failed, texts::kCliFailed);
     const FolderInputs folders{*simulator, {}};
-    if (SimulatorRunning(folders)) return Close(Outcome::Refused, texts::kCliRefusedSimulatorRunning);
+    if (SimulatorRunning(folders)) return Refuse(Refusal::SimulatorRunning, texts::kCliRefusedSimulatorRunning);
     RestorePlan plan;
     const auto source =
         command_.original ? SceneryUnit::RestoreSource::Original : SceneryUnit::RestoreSource::LastBackup;
@@ -534,13 +536,17 @@ class Run {
   // stand-in declined to overwrite a read-only file, failed otherwise.
   Outcome Stopped() {
     if (!boxes_.UnknownQuestion() && boxes_.Declined(texts::kReadOnlyQuestion))
-      return Close(Outcome::Refused, texts::kCliRefusedReadOnly);
+      return Refuse(Refusal::ReadOnly, texts::kCliRefusedReadOnly);
     return Close(Outcome::Failed, texts::kCliFailed);
   }
 
   Outcome Close(Outcome outcome, const Text& line, std::initializer_list<std::string_view> args = {}) {
     system_.out.Line(FormatText(line, language_, args));
     return outcome;
+  }
+  Outcome Refuse(Refusal why, const Text& line) {
+    refusal_ = why;
+    return Close(Outcome::Refused, line);
   }
 
   const CommandLineTool& tool_;
@@ -550,6 +556,7 @@ class Run {
   CommandLineBoxes boxes_;
   Platform platform_;
   SceneryUnit scenery_;
+  std::optional<Refusal> refusal_;
 };
 
 }  // namespace
@@ -610,7 +617,9 @@ bool IsResultSwitch(std::string_view argument) {
                     [](char a, char b) { return FoldAscii(a) == b; });
 }
 
-int RunParsed(const CommandLineTool& tool, std::span<const std::string> arguments, CommandLineSystem& system) {
+// The exit code; refusal tells why, for a refused command.
+int RunParsed(const CommandLineTool& tool, std::span<const std::string> arguments, CommandLineSystem& system,
+              std::optional<Refusal>& refusal) {
   const Language language = system.language;
   const ParseResult parsed = ParseCommandLine(tool, arguments, language, system.codePage, system.startFolder);
   if (const auto* error = std::get_if<UsageError>(&parsed))
@@ -620,7 +629,10 @@ int RunParsed(const CommandLineTool& tool, std::span<const std::string> argument
     system.out.Line(HelpText(tool, language));
     return ExitCode(Outcome::Done);
   }
-  return ExitCode(Run(tool, command, system).Execute());
+  Run run(tool, command, system);
+  const int code = ExitCode(run.Execute());
+  refusal = run.refusal();
+  return code;
 }
 
 // The value of a switch named name (upper case, with its colon) in argument.
@@ -684,15 +696,29 @@ bool AsksForResultLine(std::span<const std::string> arguments) {
 
 std::string ResultLine(int exitCode) { return "KM4 RESULT " + std::to_string(exitCode); }
 
+std::string RefusalLine(Refusal why) {
+  switch (why) {
+    case Refusal::ToolRunning: return "KM4 REFUSED tool";
+    case Refusal::SimulatorRunning: return "KM4 REFUSED simulator";
+    case Refusal::FacMergeRunning: return "KM4 REFUSED facmerge";
+    case Refusal::ReadOnly: return "KM4 REFUSED readonly";
+  }
+  return "KM4 REFUSED";
+}
+
 int RunCommandLine(const CommandLineTool& tool, std::span<const std::string> arguments,
                    CommandLineSystem& system) {
   std::vector<std::string> rest;
   std::copy_if(arguments.begin(), arguments.end(), std::back_inserter(rest),
                [](const std::string& argument) { return !IsResultSwitch(argument); });
+  std::optional<Refusal> refusal;
   const int code = system.unrepresentableArgument
                        ? RefuseUnrepresentable(tool, *system.unrepresentableArgument, system)
-                       : RunParsed(tool, rest, system);
-  if (rest.size() != arguments.size()) system.out.Line(ResultLine(code));
+                       : RunParsed(tool, rest, system, refusal);
+  if (rest.size() != arguments.size()) {
+    if (refusal) system.out.Line(RefusalLine(*refusal));
+    system.out.Line(ResultLine(code));
+  }
   return code;
 }
 

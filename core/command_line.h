@@ -137,6 +137,18 @@ struct CommandLineSystem {
 bool AsksForResultLine(std::span<const std::string> arguments);
 std::string ResultLine(int exitCode);
 
+// Why a command was refused (exit code 2). With /result, the line before the result
+// line names it, RefusalLine(why), in one form for every language: a program that
+// runs the tool tells its user in the user's words, and asks what the tool would
+// ask in its window (a read-only scenery.cfg: write it anyway?).
+enum class Refusal {
+  ToolRunning,       // another copy of the tool runs (its window, or a command)
+  SimulatorRunning,  // the simulator runs from the folder in use
+  FacMergeRunning,   // FacMerge.exe runs
+  ReadOnly,          // scenery.cfg is read-only: /overwritereadonly writes it
+};
+std::string RefusalLine(Refusal why);
+
 // Parses the arguments and runs the command. Returns the exit code. With an
 // unrepresentable argument (CommandLineSystem) nothing runs on it: see
 // RefuseUnrepresentable in command_line.cpp.

@@ -472,9 +472,13 @@ const Text kCliHelpLibrary{
     "                      何も変更しません。"};
 const Text kCliHelpResult{
     "  /result             With any command: the last line of the output is\n"
-    "                      \"KM4 RESULT n\", n the exit code, in every language.",
+    "                      \"KM4 RESULT n\", n the exit code, in every language. After\n"
+    "                      a refusal the line before it is \"KM4 REFUSED why\", why one\n"
+    "                      of readonly, simulator, tool, facmerge.",
     "  /result             どのコマンドとも：出力の最後の行を \"KM4 RESULT n\"（n は終了\n"
-    "                      コード）にします。言語によらず同じ形です。"};
+    "                      コード）にします。言語によらず同じ形です。拒否したときは\n"
+    "                      その前の行が \"KM4 REFUSED why\"（why は readonly、simulator、\n"
+    "                      tool、facmerge のいずれか）です。"};
 const Text kCliHelpLibraryExitCodes{
     "  7  /library: the simulator is not installed (no registry entry or folder)\n"
     "  8  /library: the library cannot be reached (its drive is not there, its\n"

@@ -22,6 +22,7 @@
 ;               from the add-on's data folder
 ;   OUTFILE     the installer to write
 ;   DEMO        defined for the demo installer (stand-in areas)
+;   ICON        the add-on's icon, for the installer, the uninstaller and their windows
 ;
 ; Exit codes (README, "The installer"); each means one outcome:
 ;   0  done
@@ -77,7 +78,10 @@ SetCompressor /SOLID lzma
 !define FS2004_KEY "Software\Microsoft\Microsoft Games\Flight Simulator\9.0"
 !define FS2002_KEY "Software\Microsoft\Microsoft Games\Flight Simulator\8.0"
 !define START_MENU "$SMPROGRAMS\${PRODUCT_SHOWN}"
-!define SHORTCUT "Kumonami vol.4 Setup.lnk"
+; The Start-menu entry is named for what it opens; installers before this one
+; named it "Setup", which the installer and the uninstaller remove.
+!define SHORTCUT "Kumonami vol.4 Launcher.lnk"
+!define OLD_SHORTCUT "Kumonami vol.4 Setup.lnk"
 !define UNINSTALLER "Uninstall.exe"
 !define MAKER_FOLDER "$PROGRAMFILES32\Halvora Soft"
 !define DEFAULT_FOLDER "${MAKER_FOLDER}\Kumonami4"
@@ -121,6 +125,9 @@ SetCompressor /SOLID lzma
 ; line: a program ended from outside (taskkill /F ends it with 1, which /status
 ; uses for "not listed"), or one that crashed, writes none.
 !define RESULT_LINE "KM4 RESULT "
+; A refusal's reason is the line before it: this, then "readonly", "simulator",
+; "tool" or "facmerge".
+!define REFUSAL_LINE "KM4 REFUSED "
 
 Name "${PRODUCT_SHOWN}"
 OutFile "${OUTFILE}"
@@ -137,40 +144,83 @@ VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT_SHOWN} Setup"
 VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 
+; The last page's texts, and the log's closing line.
+Var FinishTitle
+Var FinishSubtitle
+Var FinishText
+CompletedText "$FinishTitle"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+; The last pages say what the run did: the texts are set as it goes (FinishTitle,
+; FinishText), so that a failure is never shown as a success.
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "$FinishTitle"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "$FinishSubtitle"
+!define MUI_WELCOMEPAGE_TITLE_3LINES
+!define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
+!insertmacro MUI_PAGE_WELCOME
 !define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_PAGE_COMPONENTS
-!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
-!insertmacro MUI_PAGE_DIRECTORY
+; The folder page takes any text: the FS2004 tool judges the folder when the user
+; leaves the page, and a refusal says why (NSIS's own page greys out Install for a
+; missing drive, a root or a relative path without a word).
+Page custom FolderPage FolderPageLeave
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_TITLE_3LINES
+!define MUI_FINISHPAGE_TITLE "$FinishTitle"
+!define MUI_FINISHPAGE_TEXT "$FinishText"
+!define MUI_FINISHPAGE_SHOWREADME
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "$(FinishShowReadme)"
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION ShowReadme
+!define MUI_FINISHPAGE_RUN "$INSTDIR\KM4_Launcher.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "$(FinishStartLauncher)"
+!define MUI_FINISHPAGE_RUN_NOTCHECKED
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
+!insertmacro MUI_PAGE_FINISH
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "$(UninstallConfirmText)"
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "$FinishTitle"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "$FinishSubtitle"
 !insertmacro MUI_UNPAGE_INSTFILES
+!define MUI_FINISHPAGE_TITLE_3LINES
+!define MUI_FINISHPAGE_TITLE "$FinishTitle"
+!define MUI_FINISHPAGE_TEXT "$FinishText"
+; What is removed at the next start is said in the text; the page asks for no restart.
+!define MUI_FINISHPAGE_NOREBOOTSUPPORT
+!insertmacro MUI_UNPAGE_FINISH
 ; The language of the system's user interface picks the texts.
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Japanese"
 
-LangString SecFilesName ${LANG_ENGLISH} "Kumonami vol.4 (programs and scenery)"
-LangString SecFilesName ${LANG_JAPANESE} "Kumonami vol.4（プログラムとシーナリー）"
+LangString SecFilesName ${LANG_ENGLISH} "${PRODUCT_SHOWN}: programs and scenery"
+LangString SecFilesName ${LANG_JAPANESE} "${PRODUCT_SHOWN}：プログラムとシーナリー"
 LangString SecFs2004Name ${LANG_ENGLISH} "Register in FS2004's scenery library"
 LangString SecFs2004Name ${LANG_JAPANESE} "FS2004 のシーナリーライブラリに登録"
 LangString SecFs2002Name ${LANG_ENGLISH} "Register in FS2002's scenery library"
 LangString SecFs2002Name ${LANG_JAPANESE} "FS2002 のシーナリーライブラリに登録"
 LangString NotInstalled ${LANG_ENGLISH} "(not installed)"
-LangString NotInstalled ${LANG_JAPANESE} "（インストールされていません）"
+LangString NotInstalled ${LANG_JAPANESE} "（未インストール）"
 LangString OutcomeDone ${LANG_ENGLISH} "done"
 LangString OutcomeDone ${LANG_JAPANESE} "完了"
 LangString OutcomeNothing ${LANG_ENGLISH} "nothing to do"
 LangString OutcomeNothing ${LANG_JAPANESE} "処理するものはありません"
 LangString OutcomeRefused ${LANG_ENGLISH} "refused"
 LangString OutcomeRefused ${LANG_JAPANESE} "拒否されました"
-LangString OutcomeFailed ${LANG_ENGLISH} "failed"
-LangString OutcomeFailed ${LANG_JAPANESE} "失敗しました"
+LangString OutcomeRefusedSimulator ${LANG_ENGLISH} "refused: $2 is running"
+LangString OutcomeRefusedSimulator ${LANG_JAPANESE} "拒否されました（$2 が実行中です）"
+LangString OutcomeRefusedTool ${LANG_ENGLISH} "refused: $2's setup tool is running"
+LangString OutcomeRefusedTool ${LANG_JAPANESE} "拒否されました（$2 のセットアップツールが実行中です）"
+LangString OutcomeRefusedReadOnly ${LANG_ENGLISH} "refused: its scenery.cfg is read-only, and was left as it is"
+LangString OutcomeRefusedReadOnly ${LANG_JAPANESE} "拒否しました（scenery.cfg が読み取り専用のため、変更していません）"
+LangString OutcomeFailed ${LANG_ENGLISH} "failed (the setup tool's lines in the log say why)"
+LangString OutcomeFailed ${LANG_JAPANESE} "失敗しました（理由はログのセットアップツールの行にあります）"
 LangString OutcomeUsage ${LANG_ENGLISH} "command-line error"
 LangString OutcomeUsage ${LANG_JAPANESE} "コマンドラインの誤り"
 LangString OutcomeNoAreaFound ${LANG_ENGLISH} "no area of the add-on found in its folder"
-LangString OutcomeNoAreaFound ${LANG_JAPANESE} "アドオンのフォルダにエリアが見つかりません"
+LangString OutcomeNoAreaFound ${LANG_JAPANESE} "アドオンのフォルダーにエリアが見つかりません"
 LangString OutcomeNotStarted ${LANG_ENGLISH} "could not be started, no answer"
 LangString OutcomeNotStarted ${LANG_JAPANESE} "起動できませんでした（応答なし）"
 LangString OutcomeTimedOut ${LANG_ENGLISH} "did not answer within the time limit and was ended, no answer"
@@ -179,12 +229,12 @@ LangString OutcomeAbnormal ${LANG_ENGLISH} "ended abnormally ($R6), no answer"
 LangString OutcomeAbnormal ${LANG_JAPANESE} "異常終了しました（$R6、応答なし）"
 LangString OutcomeNoClosingLine ${LANG_ENGLISH} "ended with exit code $R7 without its closing line, no answer"
 LangString OutcomeNoClosingLine ${LANG_JAPANESE} "終了コード $R7 で終了しましたが、結果の行がありません（応答なし）"
-LangString RegisterNotDone ${LANG_ENGLISH} "Registering the scenery in $2's library: $3.$\r$\nThe files are installed; you can register later with the setup tool.$\r$\n$\r$\n$1"
-LangString RegisterNotDone ${LANG_JAPANESE} "$2 のシーナリーライブラリへの登録: $3。$\r$\nファイルはインストールされました。後でセットアップツールで登録できます。$\r$\n$\r$\n$1"
-LangString DeleteNotDone ${LANG_ENGLISH} "Deleting the scenery from $2's library: $3.$\r$\nThe uninstallation is stopped before removing any file; no scenery library was changed.$\r$\n$\r$\n$1"
-LangString DeleteNotDone ${LANG_JAPANESE} "$2 のシーナリーライブラリからの削除: $3。$\r$\nアンインストールを中止しました。ファイルは何も削除しておらず、シーナリーライブラリも変更していません。$\r$\n$\r$\n$1"
-LangString PartlyRemoved ${LANG_ENGLISH} "Deleting the scenery from $2's library: $3.$\r$\nThe scenery is already deleted from $ChangedLibraries's library. No file was removed. Once the cause is mended, run the uninstaller again: it finishes the job.$\r$\n$\r$\n$1"
-LangString PartlyRemoved ${LANG_JAPANESE} "$2 のシーナリーライブラリからの削除: $3。$\r$\n$ChangedLibraries のシーナリーライブラリからは削除済みです。ファイルは何も削除していません。原因を取り除いてから、もう一度アンインストーラーを実行すると、残りを完了します。$\r$\n$\r$\n$1"
+LangString RegisterNotDone ${LANG_ENGLISH} "Registering the scenery in $2's library: $3.$\r$\nThe files are installed; you can register later with the setup tool."
+LangString RegisterNotDone ${LANG_JAPANESE} "$2 のシーナリーライブラリへの登録: $3。$\r$\nファイルはインストールされました。後でセットアップツールで登録できます。"
+LangString DeleteNotDone ${LANG_ENGLISH} "Deleting the scenery from $2's library: $3.$\r$\nThe uninstallation is stopped before removing any file; no scenery library was changed."
+LangString DeleteNotDone ${LANG_JAPANESE} "$2 のシーナリーライブラリからの削除: $3。$\r$\nアンインストールを中止しました。ファイルは何も削除しておらず、シーナリーライブラリも変更していません。"
+LangString PartlyRemoved ${LANG_ENGLISH} "Deleting the scenery from $2's library: $3.$\r$\nThe scenery is already deleted from $ChangedLibraries's library. No file was removed. Once the cause is mended, run the uninstaller again: it finishes the job."
+LangString PartlyRemoved ${LANG_JAPANESE} "$2 のシーナリーライブラリからの削除: $3。$\r$\n$ChangedLibraries のシーナリーライブラリからは削除済みです。ファイルは何も削除していません。原因を取り除いてから、もう一度アンインストーラーを実行すると、残りを完了します。"
 LangString FilesNotWritten ${LANG_ENGLISH} "Some files could not be written to $INSTDIR.$\r$\nThe scenery is not registered in any library. Please run the installer again."
 LangString FilesNotWritten ${LANG_JAPANESE} "$INSTDIR に書き込めないファイルがありました。$\r$\nシーナリーはどのライブラリにも登録していません。インストーラーをもう一度実行してください。"
 LangString NotRegistered ${LANG_ENGLISH} "not registered (files missing)"
@@ -193,17 +243,24 @@ LangString AreaKept ${LANG_ENGLISH} "Kept (still in a scenery library):"
 LangString AreaKept ${LANG_JAPANESE} "残しました（シーナリーライブラリに登録されています）:"
 
 LangString NoLibrary ${LANG_ENGLISH} "(no scenery library)"
-LangString NoLibrary ${LANG_JAPANESE} "（シーナリーライブラリがありません）"
+LangString NoLibrary ${LANG_JAPANESE} "（ライブラリなし）"
 LangString NoLibraryDetail ${LANG_ENGLISH} "no scenery library (scenery.cfg): nothing to do"
 LangString NoLibraryDetail ${LANG_JAPANESE} "シーナリーライブラリ（scenery.cfg）がありません: 処理するものはありません"
-LangString RegisterRefused ${LANG_ENGLISH} "Registering the scenery in $2's library was refused.$\r$\nClose what the message below names (the simulator, the setup tool) or let the file be written, then choose Retry. Cancel installs the files without registering; you can register later with the setup tool.$\r$\n$\r$\n$1"
-LangString RegisterRefused ${LANG_JAPANESE} "$2 のシーナリーライブラリへの登録が拒否されました。$\r$\n下のメッセージが示すもの（シミュレーター、セットアップツール）を終了するか、ファイルを書き込めるようにしてから「再試行」を選んでください。「キャンセル」では登録せずにファイルをインストールします。後でセットアップツールで登録できます。$\r$\n$\r$\n$1"
-LangString DeleteRefused ${LANG_ENGLISH} "Deleting the scenery from $2's library was refused.$\r$\nClose what the message below names (the simulator, the setup tool) or let the file be written, then choose Retry. Cancel stops the uninstallation before removing any file.$\r$\n$\r$\n$1"
-LangString DeleteRefused ${LANG_JAPANESE} "$2 のシーナリーライブラリからの削除が拒否されました。$\r$\n下のメッセージが示すもの（シミュレーター、セットアップツール）を終了するか、ファイルを書き込めるようにしてから「再試行」を選んでください。「キャンセル」ではファイルを何も削除せずにアンインストールを中止します。$\r$\n$\r$\n$1"
-LangString EarlierRefused ${LANG_ENGLISH} "Deleting the scenery that the earlier installation in $RecordedFolder left in $2's library was refused.$\r$\nClose what the message below names (the simulator, the setup tool) or let the file be written, then choose Retry. Cancel stops the installation before anything is installed.$\r$\n$\r$\n$1"
-LangString EarlierRefused ${LANG_JAPANESE} "以前の $RecordedFolder のインストールが $2 のシーナリーライブラリに残した登録の削除が拒否されました。$\r$\n下のメッセージが示すもの（シミュレーター、セットアップツール）を終了するか、ファイルを書き込めるようにしてから「再試行」を選んでください。「キャンセル」では何もインストールせずに中止します。$\r$\n$\r$\n$1"
-LangString EarlierNotDone ${LANG_ENGLISH} "Deleting the scenery that the earlier installation in $RecordedFolder left in $2's library: $3.$\r$\nNothing is installed.$\r$\n$\r$\n$1"
-LangString EarlierNotDone ${LANG_JAPANESE} "以前の $RecordedFolder のインストールが $2 のシーナリーライブラリに残した登録の削除: $3。$\r$\n何もインストールしていません。$\r$\n$\r$\n$1"
+LangString RegisterRefused ${LANG_ENGLISH} "Registering the scenery in $2's library was $3.$\r$\nClose it, then choose Retry. Cancel installs the files without registering; you can register later with the setup tool."
+LangString RegisterRefused ${LANG_JAPANESE} "$2 のシーナリーライブラリへの登録は$3。$\r$\n終了してから「再試行」を選んでください。「キャンセル」では登録せずにファイルをインストールします。後でセットアップツールで登録できます。"
+LangString DeleteRefused ${LANG_ENGLISH} "Deleting the scenery from $2's library was $3.$\r$\nClose it, then choose Retry. Cancel stops the uninstallation before removing any file."
+LangString DeleteRefused ${LANG_JAPANESE} "$2 のシーナリーライブラリからの削除は$3。$\r$\n終了してから「再試行」を選んでください。「キャンセル」ではファイルを何も削除せずにアンインストールを中止します。"
+LangString EarlierRefused ${LANG_ENGLISH} "Deleting the scenery that the earlier installation in $RecordedFolder left in $2's library was $3.$\r$\nClose it, then choose Retry. Cancel stops the installation before anything is installed."
+LangString EarlierRefused ${LANG_JAPANESE} "以前の $RecordedFolder のインストールが $2 のシーナリーライブラリに残した登録の削除は$3。$\r$\n終了してから「再試行」を選んでください。「キャンセル」では何もインストールせずに中止します。"
+; A read-only scenery.cfg: the question the setup tool asks in its window.
+LangString RegisterReadOnly ${LANG_ENGLISH} "$2's scenery library (scenery.cfg) is read-only.$\r$\nWrite it anyway, to register the scenery?$\r$\n$\r$\nNo leaves it as it is; you can register later with the setup tool."
+LangString RegisterReadOnly ${LANG_JAPANESE} "$2 のシーナリーライブラリ（scenery.cfg）は読み取り専用です。$\r$\nシーナリーを登録するために、書き込みますか？$\r$\n$\r$\n「いいえ」では変更しません。後でセットアップツールで登録できます。"
+LangString DeleteReadOnly ${LANG_ENGLISH} "$2's scenery library (scenery.cfg) is read-only.$\r$\nWrite it anyway, to delete the scenery from it?$\r$\n$\r$\nNo stops the uninstallation before removing any file."
+LangString DeleteReadOnly ${LANG_JAPANESE} "$2 のシーナリーライブラリ（scenery.cfg）は読み取り専用です。$\r$\nシーナリーを削除するために、書き込みますか？$\r$\n$\r$\n「いいえ」ではファイルを何も削除せずにアンインストールを中止します。"
+LangString EarlierReadOnly ${LANG_ENGLISH} "$2's scenery library (scenery.cfg) is read-only.$\r$\nWrite it anyway, to delete the scenery that the earlier installation in $RecordedFolder left in it?$\r$\n$\r$\nNo stops the installation before anything is installed."
+LangString EarlierReadOnly ${LANG_JAPANESE} "$2 のシーナリーライブラリ（scenery.cfg）は読み取り専用です。$\r$\n以前の $RecordedFolder のインストールが残した登録を削除するために、書き込みますか？$\r$\n$\r$\n「いいえ」では何もインストールせずに中止します。"
+LangString EarlierNotDone ${LANG_ENGLISH} "Deleting the scenery that the earlier installation in $RecordedFolder left in $2's library: $3.$\r$\nNothing is installed."
+LangString EarlierNotDone ${LANG_JAPANESE} "以前の $RecordedFolder のインストールが $2 のシーナリーライブラリに残した登録の削除: $3。$\r$\n何もインストールしていません。"
 LangString ToolNoAnswer ${LANG_ENGLISH} "$2: $0 $3; the areas its library may still list keep their folders"
 LangString ToolNoAnswer ${LANG_JAPANESE} "$2: $0 は$3。ライブラリに登録されているかもしれないエリアのフォルダーは残します"
 LangString NotTheToolsFolder ${LANG_ENGLISH} "The setup tools use the installation in $0, not this one: no scenery library is changed, and the add-on's registry entries and Start-menu entry stay."
@@ -222,8 +279,8 @@ LangString NotRemoved ${LANG_ENGLISH} "Could not be removed:"
 LangString NotRemoved ${LANG_JAPANESE} "削除できませんでした:"
 LangString FilesNotRemoved ${LANG_ENGLISH} "Some files or folders could not be removed; a program may be using them (the simulator, the launcher, a setup tool):$\r$\n$\r$\n$NotRemovedList$\r$\nThe setup tools, the uninstaller and the entry in the list of installed programs stay. Close those programs and run the uninstaller again."
 LangString FilesNotRemoved ${LANG_JAPANESE} "削除できなかったファイルやフォルダーがあります。プログラム（シミュレーター、ランチャー、セットアップツール）が使用中かもしれません:$\r$\n$\r$\n$NotRemovedList$\r$\nセットアップツール、アンインストーラーとインストール済みプログラムの一覧の項目は残します。それらのプログラムを終了してから、もう一度アンインストーラーを実行してください。"
-LangString OtherFolderRecorded ${LANG_ENGLISH} "${PRODUCT} is already installed in $RecordedFolder.$\r$\nIt can be installed again only into that folder. To install it into another folder, uninstall it first."
-LangString OtherFolderRecorded ${LANG_JAPANESE} "${PRODUCT} はすでに $RecordedFolder にインストールされています。$\r$\n再インストールはそのフォルダーにのみできます。別のフォルダーにインストールするには、先にアンインストールしてください。"
+LangString OtherFolderRecorded ${LANG_ENGLISH} "${PRODUCT_SHOWN} is already installed in $RecordedFolder.$\r$\nIt can be installed again only into that folder. To install it into another folder, uninstall it first."
+LangString OtherFolderRecorded ${LANG_JAPANESE} "${PRODUCT_SHOWN} はすでに $RecordedFolder にインストールされています。$\r$\n再インストールはそのフォルダーにのみできます。別のフォルダーにインストールするには、先にアンインストールしてください。"
 LangString FolderNameOutsideCodePage ${LANG_ENGLISH} "The folder $INSTDIR cannot be used: its name has characters that the system's code page cannot hold, so neither the setup tools nor the simulators could name it.$\r$\nPlease choose a folder whose name uses only characters of the system's language."
 LangString FolderNameOutsideCodePage ${LANG_JAPANESE} "フォルダー $INSTDIR は使えません。名前にシステムのコードページで表せない文字があるため、セットアップツールもシミュレーターもこのフォルダーを扱えません。$\r$\nシステムの言語の文字だけを使った名前のフォルダーを選んでください。"
 LangString FolderNotFull ${LANG_ENGLISH} "The folder $R1 cannot be used: a drive's root or a relative path is not taken. Please give the full path of a folder, such as ${DEFAULT_FOLDER}."
@@ -236,8 +293,79 @@ LangString LibraryNotAsked ${LANG_ENGLISH} "$0 $3"
 LangString LibraryNotAsked ${LANG_JAPANESE} "$0 は$3"
 LangString FolderNotAsked ${LANG_ENGLISH} "The setup tool could not check the folder $INSTDIR: KM4_FS9.exe $3. Nothing is installed."
 LangString FolderNotAsked ${LANG_JAPANESE} "セットアップツールがフォルダー $INSTDIR を確認できませんでした（KM4_FS9.exe は$3）。何もインストールしていません。"
-LangString SetupRunning ${LANG_ENGLISH} "Another installer or uninstaller of ${PRODUCT} is running. Let it finish, then start this one again."
-LangString SetupRunning ${LANG_JAPANESE} "${PRODUCT} の別のインストーラーまたはアンインストーラーが実行中です。終了してから、もう一度起動してください。"
+LangString SetupRunning ${LANG_ENGLISH} "Another installer or uninstaller of ${PRODUCT_SHOWN} is running. Let it finish, then start this one again."
+LangString SetupRunning ${LANG_JAPANESE} "${PRODUCT_SHOWN} の別のインストーラーまたはアンインストーラーが実行中です。終了してから、もう一度起動してください。"
+
+!ifdef DEMO
+  LangString DemoNote ${LANG_ENGLISH} "This is a demo: its scenery areas are stand-ins, not the add-on's scenery.$\r$\n$\r$\n"
+  LangString DemoNote ${LANG_JAPANESE} "これはデモ版です。シーナリーエリアは代わりのもので、アドオンのシーナリーではありません。$\r$\n$\r$\n"
+!else
+  LangString DemoNote ${LANG_ENGLISH} ""
+  LangString DemoNote ${LANG_JAPANESE} ""
+!endif
+LangString WelcomeText ${LANG_ENGLISH} "Setup will install ${PRODUCT_SHOWN} and register its scenery in the scenery libraries of FS2004 and FS2002, where they are installed.$\r$\n$\r$\n$(DemoNote)Please close the flight simulators before you go on.$\r$\n$\r$\n$_CLICK"
+LangString WelcomeText ${LANG_JAPANESE} "${PRODUCT_SHOWN} をインストールし、インストールされている FS2004 と FS2002 のシーナリーライブラリにシーナリーを登録します。$\r$\n$\r$\n$(DemoNote)続ける前にフライトシミュレーターを終了してください。$\r$\n$\r$\n$_CLICK"
+LangString FolderPageTitle ${LANG_ENGLISH} "Choose Install Location"
+LangString FolderPageTitle ${LANG_JAPANESE} "インストール先の選択"
+LangString FolderPageSubtitle ${LANG_ENGLISH} "Choose the folder in which to install ${PRODUCT_SHOWN}."
+LangString FolderPageSubtitle ${LANG_JAPANESE} "${PRODUCT_SHOWN} をインストールするフォルダーを選んでください。"
+LangString FolderPageText ${LANG_ENGLISH} "Setup will install ${PRODUCT_SHOWN} in the following folder. To install in a different folder, click Browse and select another folder, or type its full path. Click Install to start the installation."
+LangString FolderPageText ${LANG_JAPANESE} "${PRODUCT_SHOWN} を次のフォルダーにインストールします。別のフォルダーにインストールするには、「参照」を押してフォルダーを選ぶか、フルパスを入力してください。「インストール」を押すとインストールを始めます。"
+LangString FolderPageBox ${LANG_ENGLISH} "Destination Folder"
+LangString FolderPageBox ${LANG_JAPANESE} "インストール先のフォルダー"
+LangString FolderBrowseText ${LANG_ENGLISH} "Select the folder to install ${PRODUCT_SHOWN} in:"
+LangString FolderBrowseText ${LANG_JAPANESE} "${PRODUCT_SHOWN} をインストールするフォルダーを選んでください:"
+LangString FinishShowReadme ${LANG_ENGLISH} "&Show the readme"
+LangString FinishShowReadme ${LANG_JAPANESE} "readme を表示する(&S)"
+LangString FinishStartLauncher ${LANG_ENGLISH} "Start the &launcher"
+LangString FinishStartLauncher ${LANG_JAPANESE} "ランチャーを起動する(&L)"
+LangString InstalledTitle ${LANG_ENGLISH} "${PRODUCT_SHOWN} is installed"
+LangString InstalledTitle ${LANG_JAPANESE} "${PRODUCT_SHOWN} のインストールが完了しました"
+LangString InstalledSubtitle ${LANG_ENGLISH} "Setup was completed successfully."
+LangString InstalledSubtitle ${LANG_JAPANESE} "セットアップは正常に完了しました。"
+LangString InstalledText ${LANG_ENGLISH} "${PRODUCT_SHOWN} is installed in $INSTDIR.$\r$\n$\r$\n"
+LangString InstalledText ${LANG_JAPANESE} "${PRODUCT_SHOWN} を $INSTDIR にインストールしました。$\r$\n$\r$\n"
+LangString NotCompleteTitle ${LANG_ENGLISH} "The installation is not complete"
+LangString NotCompleteTitle ${LANG_JAPANESE} "インストールは完了していません"
+LangString NotCompleteSubtitle ${LANG_ENGLISH} "Some steps were not done; the last page says which."
+LangString NotCompleteSubtitle ${LANG_JAPANESE} "行えなかった処理があります。最後のページを確認してください。"
+LangString SummaryRegistered ${LANG_ENGLISH} "Its scenery is registered in $2's scenery library.$\r$\n"
+LangString SummaryRegistered ${LANG_JAPANESE} "$2 のシーナリーライブラリにシーナリーを登録しました。$\r$\n"
+LangString SummaryNotRegistered ${LANG_ENGLISH} "NOT registered in $2's scenery library: $3. You can register it later with the setup tool, from the launcher.$\r$\n"
+LangString SummaryNotRegistered ${LANG_JAPANESE} "$2 のシーナリーライブラリには登録していません: $3。後でランチャーからセットアップツールを起動して登録できます。$\r$\n"
+LangString SummaryFilesFailed ${LANG_ENGLISH} "Some files could not be written, so the scenery was not registered. Close the programs that may use them and run the installer again.$\r$\n"
+LangString SummaryFilesFailed ${LANG_JAPANESE} "書き込めないファイルがあったため、シーナリーは登録していません。それらを使っているかもしれないプログラムを終了して、もう一度インストーラーを実行してください。$\r$\n"
+LangString UninstallConfirmText ${LANG_ENGLISH} "${PRODUCT_SHOWN} will be removed from the following folder. Its scenery is first deleted from the scenery libraries (scenery.cfg) of FS2004 and FS2002; the files scenery.HVS_BAK, scenery.HVS_ORG and NewScenery.CFG stay in each simulator's folder. $_CLICK"
+LangString UninstallConfirmText ${LANG_JAPANESE} "${PRODUCT_SHOWN} を次のフォルダーからアンインストールします。先に FS2004 と FS2002 のシーナリーライブラリ（scenery.cfg）からシーナリーを削除します。scenery.HVS_BAK、scenery.HVS_ORG、NewScenery.CFG は各シミュレーターのフォルダーに残ります。 $_CLICK"
+LangString RemovedTitle ${LANG_ENGLISH} "${PRODUCT_SHOWN} is removed"
+LangString RemovedTitle ${LANG_JAPANESE} "${PRODUCT_SHOWN} のアンインストールが完了しました"
+LangString RemovedSubtitle ${LANG_ENGLISH} "Uninstall was completed successfully."
+LangString RemovedSubtitle ${LANG_JAPANESE} "アンインストールは正常に完了しました。"
+LangString RemovedText ${LANG_ENGLISH} "${PRODUCT_SHOWN} was removed from your computer, and its scenery from the scenery libraries.$\r$\n"
+LangString RemovedText ${LANG_JAPANESE} "${PRODUCT_SHOWN} をコンピューターから、そのシーナリーをシーナリーライブラリから削除しました。$\r$\n"
+LangString NotRemovedTitle ${LANG_ENGLISH} "The uninstallation is not finished"
+LangString NotRemovedTitle ${LANG_JAPANESE} "アンインストールは完了していません"
+LangString KeptTitle ${LANG_ENGLISH} "${PRODUCT_SHOWN} is removed, some area folders kept"
+LangString KeptTitle ${LANG_JAPANESE} "アンインストールは完了しましたが、エリアのフォルダーを残しました"
+LangString FolderLeftText ${LANG_ENGLISH} "$\r$\nThe folder $INSTDIR could not be removed: a program may have it open (Notepad with the readme, say). Once that program is closed, you can delete it.$\r$\n"
+LangString FolderLeftText ${LANG_JAPANESE} "$\r$\nフォルダー $INSTDIR を削除できませんでした。プログラム（readme を開いたメモ帳など）が使用中かもしれません。そのプログラムを終了すれば、フォルダーを削除できます。$\r$\n"
+LangString RemovedAtRestart ${LANG_ENGLISH} "$\r$\nThe uninstaller's own file and the folder $INSTDIR are removed when Windows next starts.$\r$\n"
+LangString RemovedAtRestart ${LANG_JAPANESE} "$\r$\nアンインストーラー自身のファイルとフォルダー $INSTDIR は、次に Windows を起動したときに削除されます。$\r$\n"
+LangString FolderKeptText ${LANG_ENGLISH} "$\r$\nThe folder $INSTDIR stays: it holds files that the installer did not put there.$\r$\n"
+LangString FolderKeptText ${LANG_JAPANESE} "$\r$\nフォルダー $INSTDIR は残ります。インストーラーが置いたものではないファイルがあります。$\r$\n"
+LangString FolderLeftTitle ${LANG_ENGLISH} "${PRODUCT_SHOWN} is removed, its folder is left"
+LangString FolderLeftTitle ${LANG_JAPANESE} "アンインストールは完了しましたが、フォルダーが残っています"
+; NSIS's own Japanese texts spell "folder" and "uninstaller" without the long
+; vowel mark; the installer's texts use one spelling throughout.
+LangString ^DirSubCaption ${LANG_JAPANESE} ": インストール フォルダー"
+LangString ^UnDirSubCaption ${LANG_JAPANESE} ": アンインストール フォルダー"
+LangString ^UninstallingSubText ${LANG_JAPANESE} "アンインストール元:"
+LangString ^CreateFolder ${LANG_JAPANESE} "フォルダー作成: "
+LangString ^OutputFolder ${LANG_JAPANESE} "出力先フォルダー: "
+LangString ^RemoveFolder ${LANG_JAPANESE} "フォルダー削除: "
+LangString ^CreatedUninstaller ${LANG_JAPANESE} "アンインストーラー作成: "
+; Its half-width katakana, among full-width texts.
+LangString ^UninstallBtn ${LANG_JAPANESE} "アンインストール(&U)"
 
 ; --- the tools' command line
 
@@ -457,14 +585,58 @@ Function ${un}RunTool
   Pop $2
 FunctionEnd
 
-; The outcome of a tool's answer, in words, in $3.
+; $R5 is the reason a refused run gave in its output ($1): "readonly",
+; "simulator", "tool", "facmerge", or "" when it names none.
+Function ${un}RefusalReason
+  Push $R4
+  Push $R3
+  Push $R2
+  StrCpy $R5 ""
+  StrLen $R2 "${REFUSAL_LINE}"
+  StrCpy $R3 0
+  ${Do}
+    StrCpy $R4 $1 $R2 $R3
+    ${IfThen} $R4 == "" ${|} ${ExitDo} ${|}
+    ${If} $R4 S== "${REFUSAL_LINE}"
+      IntOp $R3 $R3 + $R2
+      ${Do}
+        StrCpy $R4 $1 1 $R3
+        ${If} $R4 == "$\r"
+        ${OrIf} $R4 == "$\n"
+        ${OrIf} $R4 == ""
+          ${ExitDo}
+        ${EndIf}
+        StrCpy $R5 "$R5$R4"
+        IntOp $R3 $R3 + 1
+      ${Loop}
+      ${ExitDo}
+    ${EndIf}
+    IntOp $R3 $R3 + 1
+  ${Loop}
+  Pop $R2
+  Pop $R3
+  Pop $R4
+FunctionEnd
+
+; The outcome of a tool's answer for the simulator $2, in the user's words, in $3;
+; for a refusal, $R5 is its reason (RefusalReason).
 Function ${un}OutcomeText
+  StrCpy $R5 ""
   ${If} $0 == "0"
     StrCpy $3 "$(OutcomeDone)"
   ${ElseIf} $0 == "1"
     StrCpy $3 "$(OutcomeNothing)"
   ${ElseIf} $0 == "2"
-    StrCpy $3 "$(OutcomeRefused)"
+    Call ${un}RefusalReason
+    ${If} $R5 == "readonly"
+      StrCpy $3 "$(OutcomeRefusedReadOnly)"
+    ${ElseIf} $R5 == "simulator"
+      StrCpy $3 "$(OutcomeRefusedSimulator)"
+    ${ElseIf} $R5 == "tool"
+      StrCpy $3 "$(OutcomeRefusedTool)"
+    ${Else}
+      StrCpy $3 "$(OutcomeRefused)"
+    ${EndIf}
   ${ElseIf} $0 == "3"
     StrCpy $3 "$(OutcomeFailed)"
   ${ElseIf} $0 == "4"
@@ -504,6 +676,9 @@ Var Fs2004Asked
 Var Fs2002Asked
 Var Fs2004Change
 Var Fs2002Change
+; " /overwritereadonly" once the user let a simulator's read-only library be written.
+Var Fs2004Overwrite
+Var Fs2002Overwrite
 ; The libraries changed so far by this run's deletes, for the message.
 Var ChangedLibraries
 ; Why libraries could not be asked, a line each, for the uninstaller's last message.
@@ -656,26 +831,44 @@ FunctionEnd
 
 !macro KM4_DELETE_FUNCTIONS un
 ; Runs the delete command $R2 ("/delete", or "/delete /dryrun" for its checks
-; alone) of the program $R1 for the simulator $2, with Retry on a refusal. $0 is the
-; tool's answer (0, 1, 3, 4, or "noanswer"), or "refused" when a refusal was given
-; up on; $1 the output and $3 the outcome in words.
+; alone) of the program $R1 for the simulator $2, with Retry on a refusal, and the
+; tool's question on a read-only library: Yes gives this run and the simulator's
+; next ones /overwritereadonly. $0 is the tool's answer (0, 1, 3, 4, or
+; "noanswer"), or "refused" when a refusal was given up on; $1 the output and $3
+; the outcome in words.
 Function ${un}DeleteWithRetry
   ${Do}
+    ${If} $2 == "FS2004"
+      StrCpy $R3 "$R2$Fs2004Overwrite"
+    ${Else}
+      StrCpy $R3 "$R2$Fs2002Overwrite"
+    ${EndIf}
     Push $R1
-    Push $R2
+    Push $R3
     Call ${un}RunTool
     Call ${un}OutcomeText
     DetailPrint "$2: $3"
     ${IfThen} $0 != "${TOOL_REFUSED}" ${|} ${ExitDo} ${|}
-    ${If} $Earlier == 1
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(EarlierRefused)" /SD IDCANCEL IDRETRY retryEarlier
+    ${If} $R5 == "readonly"
+      ${If} $Earlier == 1
+        MessageBox MB_YESNO|MB_ICONQUESTION "$(EarlierReadOnly)" /SD IDNO IDYES overwrite
+      ${Else}
+        MessageBox MB_YESNO|MB_ICONQUESTION "$(DeleteReadOnly)" /SD IDNO IDYES overwrite
+      ${EndIf}
+    ${ElseIf} $Earlier == 1
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(EarlierRefused)" /SD IDCANCEL IDRETRY retry
     ${Else}
       MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(DeleteRefused)" /SD IDCANCEL IDRETRY retry
     ${EndIf}
     StrCpy $0 "refused"
     ${ExitDo}
+    overwrite:
+    ${If} $2 == "FS2004"
+      StrCpy $Fs2004Overwrite " /overwritereadonly"
+    ${Else}
+      StrCpy $Fs2002Overwrite " /overwritereadonly"
+    ${EndIf}
     retry:
-    retryEarlier:
   ${Loop}
 FunctionEnd
 
@@ -686,6 +879,8 @@ FunctionEnd
 ; $PartialCode (a library changed). Uses $R1, $R2.
 Function ${un}DeleteFromLibraries
   StrCpy $ChangedLibraries ""
+  StrCpy $Fs2004Overwrite ""
+  StrCpy $Fs2002Overwrite ""
   !insertmacro KM4_ASK_LIBRARY "${un}" "FS2004" "KM4_FS9.exe" $Fs2004Library $Fs2004Reason
   !insertmacro KM4_ASK_LIBRARY "${un}" "FS2002" "KM4_FS8_update.exe" $Fs2002Library $Fs2002Reason
   !insertmacro KM4_CHECK_DELETE "${un}" "FS2004" "KM4_FS9.exe" $Fs2004Library $Fs2004Reason $Fs2004Asked $Fs2004Change $FailCode
@@ -718,6 +913,10 @@ FunctionEnd
 ${StrLoc}
 
 Var FilesFailed
+; What the last page lists: each library registered or not, and why; 1 when a
+; step was not done.
+Var Summary
+Var Incomplete
 ; The folder the add-on's key records (empty when none), for the messages.
 Var RecordedFolder
 
@@ -754,9 +953,53 @@ Function CheckFolder
   ${EndIf}
 FunctionEnd
 
-Function DirectoryLeave
+Var FolderField
+
+Function FolderPage
+  !insertmacro MUI_HEADER_TEXT "$(FolderPageTitle)" "$(FolderPageSubtitle)"
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateLabel} 0 0 100% 40u "$(FolderPageText)"
+  Pop $0
+  ${NSD_CreateGroupBox} 0 64u 100% 34u "$(FolderPageBox)"
+  Pop $0
+  ${NSD_CreateDirRequest} 10u 78u 210u 12u "$INSTDIR"
+  Pop $FolderField
+  ${NSD_CreateBrowseButton} 228u 77u 60u 14u "$(^BrowseBtn)"
+  Pop $0
+  ${NSD_OnClick} $0 BrowseFolder
+  nsDialogs::Show
+FunctionEnd
+
+Function BrowseFolder
+  ${NSD_GetText} $FolderField $0
+  nsDialogs::SelectFolderDialog "$(FolderBrowseText)" "$0"
+  Pop $0
+  ${If} $0 != "error"
+    ${NSD_SetText} $FolderField $0
+  ${EndIf}
+FunctionEnd
+
+; A refusal is told in a box, and the user stays on the page to correct the folder.
+Function FolderPageLeave
+  ${NSD_GetText} $FolderField $INSTDIR
   Call CheckFolder
   ${IfThen} $0 != 0 ${|} Abort ${|}
+FunctionEnd
+
+; The readme as the launcher opens it.
+Function ShowReadme
+  Exec '"$WINDIR\notepad.exe" "$INSTDIR\KM4_readme.txt"'
+FunctionEnd
+
+; Files that could not be written may be the readme or the launcher.
+Function FinishPageShow
+  ${If} $FilesFailed == 1
+    ${NSD_Uncheck} $mui.FinishPage.ShowReadme
+    ${NSD_Uncheck} $mui.FinishPage.Run
+    ShowWindow $mui.FinishPage.ShowReadme ${SW_HIDE}
+    ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+  ${EndIf}
 FunctionEnd
 
 Function ReadLibraries
@@ -836,13 +1079,25 @@ Section "$(SecFilesName)" SecFiles
   ; What is there can be removed; the tools, perhaps incomplete, are not run.
   ${If} ${Errors}
     StrCpy $FilesFailed 1
+    StrCpy $Incomplete 1
+    StrCpy $Summary "$Summary$(SummaryFilesFailed)"
     MessageBox MB_OK|MB_ICONSTOP "$(FilesNotWritten)" /SD IDOK
     SetErrorLevel ${EXIT_FILES_FAILED}
   ${EndIf}
 
   CreateDirectory "${START_MENU}"
+  Delete "${START_MENU}\${OLD_SHORTCUT}"
   CreateShortCut "${START_MENU}\${SHORTCUT}" "$INSTDIR\KM4_Launcher.exe"
 SectionEnd
+
+; The register command, with /overwritereadonly once the user said Yes.
+Var Command
+
+; A library left unregistered ($2 the simulator, $3 why), for the last page.
+!macro KM4_NOT_REGISTERED
+  StrCpy $Incomplete 1
+  StrCpy $Summary "$Summary$(SummaryNotRegistered)"
+!macroend
 
 ; Registers the areas in one simulator's library with its tool's register command.
 ; A refusal offers Retry; a refusal given up on, a failure, no answer and a library
@@ -866,25 +1121,36 @@ SectionEnd
     DetailPrint "${simulator}: $3"
     MessageBox MB_OK|MB_ICONEXCLAMATION "$(RegisterNotDone)" /SD IDOK
     SetErrorLevel ${EXIT_TOOL_FAILED}
+    !insertmacro KM4_NOT_REGISTERED
     Return
   ${EndIf}
+  StrCpy $Command "/register"
   ${Do}
     Push "${program}"
-    Push "/register"
+    Push $Command
     Call RunTool
     Call OutcomeText
     DetailPrint "${simulator}: $3"
     ${If} $0 == "0"
     ${OrIf} $0 == "1"
+      StrCpy $Summary "$Summary$(SummaryRegistered)"
       ${ExitDo}
     ${ElseIf} $0 == "${TOOL_REFUSED}"
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RegisterRefused)" /SD IDCANCEL IDRETRY retry
+      ${If} $R5 == "readonly"
+        MessageBox MB_YESNO|MB_ICONQUESTION "$(RegisterReadOnly)" /SD IDNO IDYES overwrite
+      ${Else}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RegisterRefused)" /SD IDCANCEL IDRETRY retry
+      ${EndIf}
       SetErrorLevel ${EXIT_TOOL_FAILED}
+      !insertmacro KM4_NOT_REGISTERED
       ${ExitDo}
+      overwrite:
+      StrCpy $Command "/register /overwritereadonly"
       retry:
     ${Else}
       MessageBox MB_OK|MB_ICONEXCLAMATION "$(RegisterNotDone)" /SD IDOK
       SetErrorLevel ${EXIT_TOOL_FAILED}
+      !insertmacro KM4_NOT_REGISTERED
       ${ExitDo}
     ${EndIf}
   ${Loop}
@@ -896,6 +1162,23 @@ SectionEnd
 
 Section "$(SecFs2002Name)" SecFs2002
   !insertmacro KM4_REGISTER "FS2002" "KM4_FS8_update.exe" $Fs2002Library $Fs2002Reason
+SectionEnd
+
+; The last page's texts: completed only when every step was done.
+Section "-Finish"
+  ${If} $Incomplete == 1
+    StrCpy $FinishTitle "$(NotCompleteTitle)"
+    StrCpy $FinishSubtitle "$(NotCompleteSubtitle)"
+  ${Else}
+    StrCpy $FinishTitle "$(InstalledTitle)"
+    StrCpy $FinishSubtitle "$(InstalledSubtitle)"
+  ${EndIf}
+  ${If} $FilesFailed == 1
+    StrCpy $FinishText "$Summary"
+  ${Else}
+    StrCpy $FinishText "$(InstalledText)$Summary"
+  ${EndIf}
+  DetailPrint "$FinishTitle"
 SectionEnd
 
 ; A simulator's registration is offered only when the simulator is installed and
@@ -918,6 +1201,8 @@ Function .onInit
   SetRegView 32
   SetShellVarContext all
   !insertmacro KM4_TAKE_SETUP_MUTEX
+  StrCpy $Summary ""
+  StrCpy $Incomplete 0
   ; The tools answer the installer's questions before anything is installed:
   ; copies of them, in the plug-ins folder.
   InitPluginsDir
@@ -1053,39 +1338,46 @@ FunctionEnd
   Call un.RemoveFile
 !macroend
 
+; $R9 is 1 when the folder popped holds nothing but "." and "..", else 0.
+Function un.EmptyFolder
+  Exch $0
+  Push $1
+  Push $2
+  StrCpy $R9 1
+  FindFirst $1 $2 "$0\*.*"
+  ${Do}
+    ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
+    ${If} $2 != "."
+    ${AndIf} $2 != ".."
+      StrCpy $R9 0
+      ${ExitDo}
+    ${EndIf}
+    FindNext $1 $2
+  ${Loop}
+  FindClose $1
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
 ; Removes a folder of the installation when it is empty; one that still holds
 ; something (a file of the user's own, or one noted as not removed) stays, one
 ; that is empty and cannot be removed is noted.
 Function un.RemoveFolder
   Exch $0
-  Push $1
-  Push $2
-  Push $3
+  Push $R9
   ClearErrors
   RMDir $0
   ${If} ${Errors}
   ${AndIf} ${FileExists} "$0\*.*"
-    ; Empty: nothing in it but "." and "..".
-    StrCpy $3 1
-    FindFirst $1 $2 "$0\*.*"
-    ${Do}
-      ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
-      ${If} $2 != "."
-      ${AndIf} $2 != ".."
-        StrCpy $3 0
-        ${ExitDo}
-      ${EndIf}
-      FindNext $1 $2
-    ${Loop}
-    FindClose $1
-    ${If} $3 == 1
+    Push $0
+    Call un.EmptyFolder
+    ${If} $R9 == 1
       DetailPrint "$(NotRemoved) $0"
       StrCpy $NotRemovedList "$NotRemovedList$0$\r$\n"
     ${EndIf}
   ${EndIf}
-  Pop $3
-  Pop $2
-  Pop $1
+  Pop $R9
   Pop $0
 FunctionEnd
 !macro KM4_REMOVE_FOLDER path
@@ -1102,6 +1394,9 @@ FunctionEnd
 !macroend
 
 Section "Uninstall"
+  StrCpy $FinishTitle "$(RemovedTitle)"
+  StrCpy $FinishSubtitle "$(RemovedSubtitle)"
+  StrCpy $FinishText "$(RemovedText)"
   StrCpy $KeptAreas ""
   StrCpy $UnaskedReasons ""
   StrCpy $NotRemovedList ""
@@ -1178,6 +1473,7 @@ Section "Uninstall"
   ${If} $NotRemovedList == ""
   ${AndIf} $OwnsEntries == 1
     !insertmacro KM4_REMOVE_FILE "${START_MENU}\${SHORTCUT}"
+    !insertmacro KM4_REMOVE_FILE "${START_MENU}\${OLD_SHORTCUT}"
     !insertmacro KM4_REMOVE_FOLDER "${START_MENU}"
   ${EndIf}
   ; The tools last, and only when everything else went: a run stopped by a held
@@ -1189,7 +1485,10 @@ Section "Uninstall"
   ; Not finished: the uninstaller and the entries stay, for a run once the
   ; programs holding the files have ended.
   ${If} $NotRemovedList != ""
-    MessageBox MB_OK|MB_ICONEXCLAMATION "$(FilesNotRemoved)" /SD IDOK
+    StrCpy $FinishTitle "$(NotRemovedTitle)"
+    StrCpy $FinishSubtitle "$(NotRemovedTitle)"
+    StrCpy $FinishText "$(FilesNotRemoved)"
+    DetailPrint "$FinishTitle"
     SetErrorLevel ${EXIT_NOT_REMOVED}
     Return
   ${EndIf}
@@ -1220,10 +1519,28 @@ Section "Uninstall"
     DeleteRegKey /ifempty HKLM "Software\Halvora Soft"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ${EndIf}
+  ; The last page: what stays, and why.
   ${If} $KeptAreas != ""
-    MessageBox MB_OK|MB_ICONINFORMATION "$(AreasKeptUnasked)" /SD IDOK
+    StrCpy $FinishTitle "$(KeptTitle)"
+    StrCpy $FinishSubtitle "$(KeptTitle)"
+    StrCpy $FinishText "$(AreasKeptUnasked)"
     SetErrorLevel ${EXIT_AREAS_KEPT}
+  ${ElseIf} $1 != ""
+    StrCpy $FinishText "$(RemovedText)$(RemovedAtRestart)"
+  ${ElseIf} ${FileExists} "$INSTDIR\*.*"
+    Push "$INSTDIR"
+    Call un.EmptyFolder
+    ${If} $R9 == 1
+      ; Empty but held (a program's current folder, say).
+      StrCpy $FinishTitle "$(FolderLeftTitle)"
+      StrCpy $FinishSubtitle "$(FolderLeftTitle)"
+      StrCpy $FinishText "$(RemovedText)$(FolderLeftText)"
+      DetailPrint "$(NotRemoved) $INSTDIR"
+    ${Else}
+      StrCpy $FinishText "$(RemovedText)$(FolderKeptText)"
+    ${EndIf}
   ${EndIf}
+  DetailPrint "$FinishTitle"
 SectionEnd
 
 Function un.onInit

@@ -84,6 +84,6 @@ rm -f "$output"
 makensis -V2 -NOCD \
   "-DTARGET=$target" "-DVERSION=$version" "-DVI_VERSION=$vi_version" \
   "-DPROGRAMS=$(cd "$programs" && pwd)" "-DAREAS_NSH=$areas_nsh" \
-  "-DOUTFILE=$output" "${demo[@]}" "$root/installer/km4.nsi"
+  "-DOUTFILE=$output" "-DICON=$root/resources/km4.ico" "${demo[@]}" "$root/installer/km4.nsi"
 [[ -f $output ]] || fail "makensis wrote no $output"
 echo "installer: $output"

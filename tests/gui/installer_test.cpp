@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -189,7 +190,7 @@ std::string MakerFolder() { return std::filesystem::path(DefaultFolder()).parent
 // The environment a test sets for the stand-in that takes a tool's place.
 const char* const kStandInVariables[] = {"KM4_FACMERGE_RECORD", "KM4_STANDIN_OUTPUT", "KM4_STANDIN_WAIT_MS",
                                          "KM4_STANDIN_EXIT"};
-std::string Shortcut() { return StartMenuFolder() + "\\Kumonami vol.4 Setup.lnk"; }
+std::string Shortcut() { return StartMenuFolder() + "\\Kumonami vol.4 Launcher.lnk"; }
 
 // --- the two simulators and the installation folder, in a fresh temporary folder
 
@@ -212,8 +213,9 @@ class Machine {
       DeleteFileA(SimulatorHold().c_str());
       simulator_.reset();
     }
+    // A read-only library's backup is read-only too.
     for (const std::string& sim : {fs2004(), fs2002()})
-      SetFileAttributesA(Cfg(sim).c_str(), FILE_ATTRIBUTE_NORMAL);
+      for (const std::string& file : {Cfg(sim), Backup(sim)}) SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
     std::filesystem::remove_all(std::filesystem::path(outsideCodePage()), ignored);
@@ -243,6 +245,14 @@ class Machine {
     Release();
     mutex_ = CreateMutexA(nullptr, FALSE, name);
     ASSERT_TRUE(mutex_) << name;
+  }
+  // A folder held open as a program holds its current folder: it cannot be
+  // removed until Release.
+  void HoldFolder(const std::string& path) {
+    Release();
+    held_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(held_, INVALID_HANDLE_VALUE) << path;
   }
   void Release() {
     if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
@@ -303,6 +313,7 @@ class Installer : public ProgramsTest {
     std::filesystem::remove_all(StartMenuFolder(), ignored);
   }
 
+ public:
   // Runs a program to its end; nullopt when it did not end in time (it is then ended).
   static std::optional<DWORD> Run(const std::string& exe, const std::string& arguments) {
     Program program(exe, arguments);
@@ -315,6 +326,8 @@ class Installer : public ProgramsTest {
   static std::optional<DWORD> Uninstall(const Machine& machine) {
     return Run(machine.folder() + "\\Uninstall.exe", "/S _?=" + machine.folder());
   }
+
+ protected:
 
   static void ExpectInstalled(const Machine& machine) {
     EXPECT_EQ(Tree(machine.folder()), InstalledTree());
@@ -517,22 +530,121 @@ INSTANTIATE_TEST_SUITE_P(Simulators, ReadOnlyLibrary,
 // --- the windows
 
 // The installer's or uninstaller's wizard: its top-level dialog with the Next button.
-HWND WaitForWizard(const Program& program) {
+HWND WaitForWizard(DWORD pid) {
   HWND wizard = nullptr;
   WaitUntil([&] {
-    for (HWND window : TopLevelWindows(program.id()))
+    for (HWND window : TopLevelWindows(pid))
       if (ClassOf(window) == "#32770" && GetDlgItem(window, IDOK) && !GetDlgItem(window, 0xFFFF)) wizard = window;
     return wizard != nullptr;
   });
   return wizard;
 }
+HWND WaitForWizard(const Program& program) { return WaitForWizard(program.id()); }
 
-// Waits until the wizard's button id reads text and can be clicked, then clicks it.
-bool ClickWhenReady(HWND wizard, int id, const std::string& text) {
+// Waits until the wizard's button id reads text (UTF-8) and can be clicked, then clicks it.
+bool ClickWhenReady(HWND wizard, int id, const std::string& text, Millis limit = kWait) {
   HWND button = GetDlgItem(wizard, id);
-  if (!WaitUntil([&] { return TextOf(button) == text && Enabled(button) && Visible(button); })) return false;
+  if (!WaitUntil([&] { return Utf8TextOf(button) == text && Enabled(button) && Visible(button); }, limit))
+    return false;
   Click(button);
   return true;
+}
+
+// The installer's and uninstaller's texts that the tests go by, in the language of
+// the system's user interface, which picks them.
+struct WizardLanguage {
+  const char* name;
+  LANGID language;
+  const char* next;
+  const char* install;
+  const char* uninstall;
+  const char* finish;
+  const char* readme;
+};
+const WizardLanguage kEnglish{"English", LANG_ENGLISH, "&Next >", "&Install", "&Uninstall", "&Finish", "&Show the readme"};
+const WizardLanguage kJapanese{"Japanese",          LANG_JAPANESE,      "次へ(&N) >",
+                               "インストール(&I)", "アンインストール(&U)", "完了(&F)",
+                               "readme を表示する(&S)"};
+
+// The language these tests expect: Japanese where the test command sets
+// KM4_WIZARD_LANGUAGE=ja (and LC_ALL=ja_JP.UTF-8, from which Wine takes the
+// process's language), else English.
+const WizardLanguage& ExpectedLanguage() {
+  char value[8] = "";
+  GetEnvironmentVariableA("KM4_WIZARD_LANGUAGE", value, sizeof value);
+  return std::string(value) == "ja" ? kJapanese : kEnglish;
+}
+
+// The uninstaller as Windows starts it from the uninstall entry (UninstallString,
+// no "_?="): it copies itself out of the folder, starts the copy and ends; the copy
+// does the work, so that its own file and the folder can go at once.
+class UninstallAsUsersRunIt {
+ public:
+  explicit UninstallAsUsersRunIt(const std::string& folder) {
+    const auto starter = std::make_unique<Program>(folder + "\\Uninstall.exe", "");
+    WaitUntil([&] {
+      HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+      PROCESSENTRY32 entry{};
+      entry.dwSize = sizeof entry;
+      for (BOOL more = Process32First(snapshot, &entry); more && !copy_; more = Process32Next(snapshot, &entry))
+        if (entry.th32ParentProcessID == starter->id())
+          copy_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+      CloseHandle(snapshot);
+      return copy_ != nullptr;
+    });
+    EXPECT_TRUE(copy_) << "the uninstaller started no copy of itself";
+    EXPECT_EQ(starter->WaitForExit(), 0u);
+  }
+  ~UninstallAsUsersRunIt() {
+    if (copy_) CloseHandle(copy_);
+  }
+  UninstallAsUsersRunIt(const UninstallAsUsersRunIt&) = delete;
+  UninstallAsUsersRunIt& operator=(const UninstallAsUsersRunIt&) = delete;
+
+  DWORD id() const { return copy_ ? GetProcessId(copy_) : 0; }
+  std::optional<DWORD> WaitForExit(Millis limit) {
+    DWORD code = 0;
+    if (!copy_ || WaitForSingleObject(copy_, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(copy_, &code))
+      return std::nullopt;
+    return code;
+  }
+
+ private:
+  HANDLE copy_ = nullptr;
+};
+
+// From the welcome page over the components page to the folder page.
+bool ToFolderPage(HWND wizard, const WizardLanguage& language = kEnglish) {
+  return ClickWhenReady(wizard, IDOK, language.next) && ClickWhenReady(wizard, IDOK, language.next) &&
+         WaitUntil([&] { return Utf8TextOf(GetDlgItem(wizard, IDOK)) == language.install; });
+}
+
+// The texts a page shows, each between line ends.
+std::string PageTexts(HWND wizard) {
+  std::string texts = "\n";
+  for (HWND label : Children(wizard, "Static"))
+    if (Visible(label)) texts += Utf8TextOf(label) + "\n";
+  return texts;
+}
+
+// The texts of the last page, once its Finish button is there (empty if it never is).
+std::string LastPage(HWND wizard, const WizardLanguage& language = kEnglish) {
+  HWND button = GetDlgItem(wizard, IDOK);
+  if (!WaitUntil([&] { return Utf8TextOf(button) == language.finish && Visible(button) && Enabled(button); },
+                 kRunLimit))
+    return {};
+  return PageTexts(wizard);
+}
+
+// Leaves the last page with the readme left closed: Notepad would outlive the test.
+bool Finish(HWND wizard, const WizardLanguage& language = kEnglish) {
+  for (HWND box : Children(wizard, "Button"))
+    if (Utf8TextOf(box) == language.readme && Checked(box)) {
+      Click(box);
+      if (!WaitUntil([&] { return !Checked(box); })) return false;
+    }
+  return ClickWhenReady(wizard, IDOK, language.finish);
 }
 
 // The folder box of the folder page.
@@ -1125,11 +1237,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, MachineState, testing::ValuesIn(kStates),
 
 // --- the windows: what silent mode answers by itself
 
+// A refusal names its cause in the user's words, not the tool's lines, and offers Retry.
 TEST_F(Installer, ARefusedDeleteOffersRetryAndARetryFinishes) {
   Machine machine;
   ASSERT_EQ(Install(machine), 0u);
   const std::string cfg = Machine::Cfg(machine.fs2004());
-  ASSERT_NO_FATAL_FAILURE(SetReadOnly(cfg, true));
+  // FS2004's setup tool is open.
+  ASSERT_NO_FATAL_FAILURE(machine.HoldMutex(kFs2004Mutex));
 
   Program uninstaller(machine.folder() + "\\Uninstall.exe", "_?=" + machine.folder());
   HWND wizard = WaitForWizard(uninstaller);
@@ -1138,14 +1252,18 @@ TEST_F(Installer, ARefusedDeleteOffersRetryAndARetryFinishes) {
   const auto box = WaitForMessageBox(uninstaller.id(), kWait, wizard);
   ASSERT_TRUE(box.has_value()) << "no message box";
   EXPECT_EQ(box->buttons, (std::vector<int>{IDRETRY, IDCANCEL})) << Describe(box);
-  EXPECT_NE(box->text.find("Deleting the scenery from FS2004's library was refused."), std::string::npos)
+  EXPECT_NE(box->text.find("Deleting the scenery from FS2004's library was refused: FS2004's setup tool is "
+                            "running.\r\nClose it, then choose Retry."),
+            std::string::npos)
       << Describe(box);
+  EXPECT_EQ(box->text.find("KM4"), std::string::npos) << "the tool's lines are for the log: " << Describe(box);
   // Nothing is removed while the box waits.
   ASSERT_NO_FATAL_FAILURE(ExpectInstalled(machine));
 
-  ASSERT_NO_FATAL_FAILURE(SetReadOnly(cfg, false));
+  machine.Release();
   ASSERT_TRUE(Answer(*box, IDRETRY));
-  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Close"));
+  EXPECT_NE(LastPage(wizard).find("is removed"), std::string::npos);
+  ASSERT_TRUE(Finish(wizard));
   EXPECT_EQ(uninstaller.WaitForExit(kRunLimit), 0u);
   EXPECT_FILE(cfg, kFs2004Library);
   EXPECT_FILE(Machine::Cfg(machine.fs2002()), kFs2002Library);
@@ -1155,26 +1273,87 @@ TEST_F(Installer, ARefusedDeleteOffersRetryAndARetryFinishes) {
 TEST_F(Installer, ARefusedRegistrationOffersRetryAndARetryRegisters) {
   Machine machine;
   const std::string cfg = Machine::Cfg(machine.fs2004());
-  ASSERT_NO_FATAL_FAILURE(SetReadOnly(cfg, true));
+  ASSERT_NO_FATAL_FAILURE(machine.StartSimulator());
 
   Program installer(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
   HWND wizard = WaitForWizard(installer);
   ASSERT_TRUE(wizard);
-  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Next >"));
+  ASSERT_TRUE(ToFolderPage(wizard));
   ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Install"));
   const auto box = WaitForMessageBox(installer.id(), kWait, wizard);
   ASSERT_TRUE(box.has_value()) << "no message box";
   EXPECT_EQ(box->buttons, (std::vector<int>{IDRETRY, IDCANCEL})) << Describe(box);
-  EXPECT_NE(box->text.find("Registering the scenery in FS2004's library was refused."), std::string::npos)
+  EXPECT_NE(box->text.find("Registering the scenery in FS2004's library was refused: FS2004 is running.\r\n"
+                            "Close it, then choose Retry."),
+            std::string::npos)
       << Describe(box);
+  EXPECT_EQ(box->text.find("KM4"), std::string::npos) << "the tool's lines are for the log: " << Describe(box);
   EXPECT_FILE(cfg, kFs2004Library);
 
-  ASSERT_NO_FATAL_FAILURE(SetReadOnly(cfg, false));
+  ASSERT_NO_FATAL_FAILURE(machine.StopSimulator());
   ASSERT_TRUE(Answer(*box, IDRETRY));
-  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Close"));
+  const std::string last = LastPage(wizard);
+  EXPECT_NE(last.find("is installed"), std::string::npos) << last;
+  EXPECT_NE(last.find("registered in FS2004's scenery library"), std::string::npos) << last;
+  ASSERT_TRUE(Finish(wizard));
   EXPECT_EQ(installer.WaitForExit(kRunLimit), 0u);
   ASSERT_NO_FATAL_FAILURE(ExpectInstalled(machine));
   ExpectRegistered(machine);
+}
+
+// A read-only library: the installer asks what the tool asks in its window, and Yes
+// has the tool write it.
+TEST_F(Installer, AReadOnlyLibraryIsWrittenWhenTheUserSaysYes) {
+  struct Case {
+    const char* name;
+    bool uninstall;
+    const char* question;
+  };
+  const Case cases[] = {
+      {"register", false, "FS2004's scenery library (scenery.cfg) is read-only.\r\nWrite it anyway, to register the scenery?"},
+      {"delete", true,
+       "FS2004's scenery library (scenery.cfg) is read-only.\r\nWrite it anyway, to delete the scenery from it?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine machine;
+    if (c.uninstall) {
+      ASSERT_EQ(Install(machine), 0u);
+    }
+    const std::string cfg = Machine::Cfg(machine.fs2004());
+    ASSERT_NO_FATAL_FAILURE(SetReadOnly(cfg, true));
+    std::unique_ptr<Program> installer;
+    std::unique_ptr<UninstallAsUsersRunIt> uninstaller;
+    if (c.uninstall)
+      uninstaller = std::make_unique<UninstallAsUsersRunIt>(machine.folder());
+    else
+      installer = std::make_unique<Program>(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
+    const DWORD pid = installer ? installer->id() : uninstaller->id();
+    HWND wizard = WaitForWizard(pid);
+    ASSERT_TRUE(wizard);
+    if (c.uninstall) {
+      ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Uninstall"));
+    } else {
+      ASSERT_TRUE(ToFolderPage(wizard));
+      ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Install"));
+    }
+    const auto box = WaitForMessageBox(pid, kRunLimit, wizard);
+    ASSERT_TRUE(box.has_value()) << "no question";
+    EXPECT_EQ(box->buttons, (std::vector<int>{IDYES, IDNO})) << Describe(box);
+    EXPECT_NE(box->text.find(c.question), std::string::npos) << Describe(box);
+    ASSERT_TRUE(Answer(*box, IDYES));
+    const std::string last = LastPage(wizard);
+    EXPECT_NE(last.find(c.uninstall ? "is removed" : "is installed"), std::string::npos) << last;
+    ASSERT_TRUE(Finish(wizard));
+    EXPECT_EQ(installer ? installer->WaitForExit(kRunLimit) : uninstaller->WaitForExit(kRunLimit), 0u);
+    EXPECT_FILE(cfg, c.uninstall ? kFs2004Library : kFs2004Registered);
+    EXPECT_FILE(Machine::Cfg(machine.fs2002()), c.uninstall ? kFs2002Library : kFs2002Registered);
+    if (c.uninstall) {
+      EXPECT_FALSE(Exists(machine.folder()));
+    }
+    ClearInstallerTraces();
+    DeleteKey(kAddonKey);
+  }
 }
 
 TEST_F(Installer, AbortAtAFileThatCannotBeWrittenLeavesAWorkingUninstaller) {
@@ -1185,7 +1364,7 @@ TEST_F(Installer, AbortAtAFileThatCannotBeWrittenLeavesAWorkingUninstaller) {
   Program installer(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
   HWND wizard = WaitForWizard(installer);
   ASSERT_TRUE(wizard);
-  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Next >"));
+  ASSERT_TRUE(ToFolderPage(wizard));
   ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Install"));
   const auto box = WaitForMessageBox(installer.id(), kWait, wizard);
   ASSERT_TRUE(box.has_value()) << "no message box";
@@ -1215,8 +1394,7 @@ TEST_F(Installer, TheFolderPageOffersTheInstalledFolderAndRefusesOthersWithAMess
   Program installer(DosPath(KM4_INSTALLER_EXE), "");
   HWND wizard = WaitForWizard(installer);
   ASSERT_TRUE(wizard);
-  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Next >"));
-  ASSERT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(wizard, IDOK)) == "&Install"; }));
+  ASSERT_TRUE(ToFolderPage(wizard));
   HWND folderBox = FolderBox(wizard);
   ASSERT_TRUE(folderBox);
   EXPECT_EQ(TextOf(folderBox), machine.folder());
@@ -1265,18 +1443,15 @@ TEST_F(Installer, AToolThatCrashedIsReportedAsAnAbnormalEnd) {
   HWND wizard = WaitForWizard(uninstaller);
   ASSERT_TRUE(wizard);
   ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Uninstall"));
-  const auto box = WaitForMessageBox(uninstaller.id(), kRunLimit, wizard);
-  ASSERT_TRUE(box.has_value()) << "no message box";
-  EXPECT_NE(box->text.find("FS2004: KM4_FS9.exe ended abnormally (0xC0000005), no answer"), std::string::npos)
-      << Describe(box);
-  EXPECT_EQ(box->text.find("could not be started"), std::string::npos) << Describe(box);
-  ASSERT_TRUE(Answer(*box, IDOK));
-  ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Close"));
+  const std::string last = LastPage(wizard);
+  EXPECT_NE(last.find("FS2004: KM4_FS9.exe ended abnormally (0xC0000005), no answer"), std::string::npos) << last;
+  EXPECT_EQ(last.find("could not be started"), std::string::npos) << last;
+  ASSERT_TRUE(Finish(wizard));
   EXPECT_EQ(uninstaller.WaitForExit(kRunLimit), kAreasKeptUnasked);
   ExpectStandInRan(machine);
 }
 
-// When the uninstaller runs no tool, its closing message says why, not only its log:
+// When the uninstaller runs no tool, its last page says why, not only its log:
 // the add-on's key gone while the uninstall entry names this folder, or naming another.
 TEST_F(Installer, TheClosingMessageSaysWhyNoToolWasRun) {
   struct Case {
@@ -1299,18 +1474,138 @@ TEST_F(Installer, TheClosingMessageSaysWhyNoToolWasRun) {
     HWND wizard = WaitForWizard(uninstaller);
     ASSERT_TRUE(wizard);
     ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Uninstall"));
-    const auto box = WaitForMessageBox(uninstaller.id(), kRunLimit, wizard);
-    ASSERT_TRUE(box.has_value()) << "no message box";
-    EXPECT_NE(box->text.find(c.reason), std::string::npos) << Describe(box);
-    EXPECT_EQ(box->text.find(" in -"), std::string::npos) << Describe(box);
-    ASSERT_TRUE(Answer(*box, IDOK));
-    ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Close"));
+    const std::string last = LastPage(wizard);
+    EXPECT_NE(last.find(c.reason), std::string::npos) << last;
+    EXPECT_EQ(last.find(" in -"), std::string::npos) << last;
+    ASSERT_TRUE(Finish(wizard));
     EXPECT_EQ(uninstaller.WaitForExit(kRunLimit), kAreasKeptUnasked);
     // Libraries untouched; the entries stay with whoever they name.
     EXPECT_FILE(Machine::Cfg(machine.fs2004()), kFs2004Registered);
     ClearInstallerTraces();
   }
 }
+
+// --- the pages a user reads, in English and in Japanese: the welcome page says
+// the demo is one, and the last page says what the run did, a failure as a failure
+
+struct LastPageRow {
+  const char* name;
+  std::function<void(Machine&)> arrange;  // before the run
+  bool uninstall;                         // the uninstaller's window, else the installer's
+  int answer;                             // a question comes up, answered so (0: none)
+  DWORD code;
+  // What the last page says, and what it must not say, in each language; "{folder}"
+  // stands for the install folder.
+  std::vector<std::string> english, englishNot, japanese, japaneseNot;
+};
+
+void PrintTo(const LastPageRow& row, std::ostream* os) { *os << row.name; }
+
+const LastPageRow kLastPages[] = {
+    {"Registered", Nothing, false, 0, 0,
+     {"\nKumonami vol.4 (demo) is installed\n", "Kumonami vol.4 (demo) is installed in {folder}.",
+      "Its scenery is registered in FS2004's scenery library.", "Its scenery is registered in FS2002's scenery library."},
+     {"NOT registered", "not complete"},
+     {"\nKumonami vol.4 (demo) のインストールが完了しました\n", "Kumonami vol.4 (demo) を {folder} にインストールしました。",
+      "FS2004 のシーナリーライブラリにシーナリーを登録しました。", "FS2002 のシーナリーライブラリにシーナリーを登録しました。"},
+     {"登録していません", "完了していません"}},
+    {"ReadOnlyLibraryLeftAsItIs", [](Machine& m) { SetReadOnly(Machine::Cfg(m.fs2004()), true); }, false, IDNO,
+     kToolNotDone,
+     {"\nThe installation is not complete\n",
+      "NOT registered in FS2004's scenery library: refused: its scenery.cfg is read-only, and was left as it is. "
+      "You can register it later with the setup tool, from the launcher.",
+      "Its scenery is registered in FS2002's scenery library."},
+     {"(demo) is installed\n", "completed successfully"},
+     {"\nインストールは完了していません\n",
+      "FS2004 のシーナリーライブラリには登録していません: 拒否しました（scenery.cfg が読み取り専用のため、変更していません）。",
+      "FS2002 のシーナリーライブラリにシーナリーを登録しました。"},
+     {"のインストールが完了しました", "正常に完了しました"}},
+    {"SimulatorRunning", [](Machine& m) { m.StartSimulator(); }, false, IDCANCEL, kToolNotDone,
+     {"\nThe installation is not complete\n", "NOT registered in FS2004's scenery library: refused: FS2004 is running."},
+     {"(demo) is installed\n"},
+     {"\nインストールは完了していません\n",
+      "FS2004 のシーナリーライブラリには登録していません: 拒否されました（FS2004 が実行中です）。"},
+     {"のインストールが完了しました"}},
+    {"UninstallWhileAProgramRuns",
+     [](Machine& m) {
+       ASSERT_EQ(Installer::Install(m), 0u);
+       m.Hold(m.folder() + "\\KM4_Launcher.exe");
+     },
+     true, 0, kNotAllRemoved,
+     {"\nThe uninstallation is not finished\n", "{folder}\\KM4_Launcher.exe", "run the uninstaller again"},
+     {"is removed", "completed successfully"},
+     {"\nアンインストールは完了していません\n", "{folder}\\KM4_Launcher.exe", "もう一度アンインストーラーを実行してください"},
+     {"アンインストールが完了しました", "正常に完了しました"}},
+    {"UninstallWhileItsFolderIsOpen",
+     [](Machine& m) {
+       ASSERT_EQ(Installer::Install(m), 0u);
+       m.HoldFolder(m.folder());
+     },
+     true, 0, 0,
+     {"\nKumonami vol.4 (demo) is removed, its folder is left\n", "The folder {folder} could not be removed"},
+     {"completed successfully"},
+     {"\nアンインストールは完了しましたが、フォルダーが残っています\n", "フォルダー {folder} を削除できませんでした。"},
+     {"正常に完了しました"}},
+};
+
+class EndOfARun : public Installer, public testing::WithParamInterface<LastPageRow> {};
+
+std::string WithFolder(std::string text, const Machine& machine) {
+  const std::size_t at = text.find("{folder}");
+  if (at != std::string::npos) text.replace(at, 8, machine.folder());
+  return text;
+}
+
+TEST_P(EndOfARun, TheLastPageSaysWhatTheRunDid) {
+  const LastPageRow& row = GetParam();
+  const WizardLanguage& language = ExpectedLanguage();
+  ASSERT_EQ(PRIMARYLANGID(GetUserDefaultUILanguage()), language.language)
+      << "the system's language is not the one the test command asks for";
+  Machine machine;
+  ASSERT_NO_FATAL_FAILURE(row.arrange(machine));
+  std::unique_ptr<Program> installer;
+  std::unique_ptr<UninstallAsUsersRunIt> uninstaller;
+  if (row.uninstall)
+    uninstaller = std::make_unique<UninstallAsUsersRunIt>(machine.folder());
+  else
+    installer = std::make_unique<Program>(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
+  const DWORD pid = installer ? installer->id() : uninstaller->id();
+  HWND wizard = WaitForWizard(pid);
+  ASSERT_TRUE(wizard);
+  if (row.uninstall) {
+    ASSERT_TRUE(ClickWhenReady(wizard, IDOK, language.uninstall)) << Utf8TextOf(GetDlgItem(wizard, IDOK));
+  } else {
+    // The welcome page says what a demo is.
+    ASSERT_TRUE(WaitUntil([&] { return Utf8TextOf(GetDlgItem(wizard, IDOK)) == language.next; }))
+        << Utf8TextOf(GetDlgItem(wizard, IDOK));
+    const std::string welcome = PageTexts(wizard);
+    EXPECT_NE(welcome.find(&language == &kJapanese ? "これはデモ版です。シーナリーエリアは代わりのもので"
+                                                    : "This is a demo: its scenery areas are stand-ins"),
+              std::string::npos)
+        << welcome;
+    ASSERT_TRUE(ToFolderPage(wizard, language));
+    ASSERT_TRUE(ClickWhenReady(wizard, IDOK, language.install));
+  }
+  if (row.answer) {
+    const auto box = WaitForMessageBox(pid, kRunLimit, wizard);
+    ASSERT_TRUE(box.has_value()) << "no message box";
+    EXPECT_EQ(box->buttons, (row.answer == IDNO ? std::vector<int>{IDYES, IDNO} : std::vector<int>{IDRETRY, IDCANCEL}))
+        << Describe(box);
+    ASSERT_TRUE(Answer(*box, row.answer));
+  }
+  const std::string last = LastPage(wizard, language);
+  ASSERT_FALSE(last.empty()) << "no last page";
+  const bool japanese = &language == &kJapanese;
+  for (const std::string& said : japanese ? row.japanese : row.english)
+    EXPECT_NE(last.find(WithFolder(said, machine)), std::string::npos) << said << " in" << last;
+  for (const std::string& unsaid : japanese ? row.japaneseNot : row.englishNot)
+    EXPECT_EQ(last.find(unsaid), std::string::npos) << unsaid << " in" << last;
+  ASSERT_TRUE(Finish(wizard, language));
+  EXPECT_EQ(installer ? installer->WaitForExit(kRunLimit) : uninstaller->WaitForExit(kRunLimit), row.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, EndOfARun, testing::ValuesIn(kLastPages),
+                         [](const testing::TestParamInfo<LastPageRow>& info) { return std::string(info.param.name); });
 
 // The uninstall entry's commands, as Windows and package managers run them.
 TEST_F(Installer, TheQuietUninstallCommandWaitsAndPassesOnTheExitCode) {
@@ -1366,7 +1661,9 @@ TEST_P(DefaultFolderInstall, UninstallingFromTheDefaultFolderRemovesTheMakersEmp
     else
       DeleteValue(kWindowsKey, "ProgramFilesDir");
   }
-  if (*c.expectedFolder) ASSERT_EQ(DefaultFolder(), c.expectedFolder);
+  if (*c.expectedFolder) {
+    ASSERT_EQ(DefaultFolder(), c.expectedFolder);
+  }
   Machine machine;
   DeleteKey(kAddonKey);
   std::error_code ignored;

@@ -1903,6 +1903,65 @@ TEST(ResultLine, EndsEveryKindOfRunWithTheExitCodeInOneFormAndOnlyWhenAsked) {
   EXPECT_EQ(refused.out.lines.back(), "KM4 RESULT 4");
 }
 
+// A refusal names its reason on the line before the result line, in one form for
+// every language, so that a caller can ask its user what the tool's window would ask.
+TEST(ResultLine, ARefusalNamesItsReasonBeforeTheResultLine) {
+  struct Case {
+    const char* name;
+    const CommandLineTool* tool;
+    std::function<void(CommandLineRun&)> arrange;
+    std::vector<std::string> arguments;
+    const char* reason;  // null: not refused, no reason line
+  };
+  const Case cases[] = {
+      {"ReadOnly", &kFs2004CommandLine, [](CommandLineRun& run) { run.Library({}, kAttrReadOnly); },
+       {"/register"}, "KM4 REFUSED readonly"},
+      {"ReadOnlyAtTheDryRun", &kFs2002CommandLine, [](CommandLineRun& run) { run.Library({"RJTT"}, kAttrReadOnly); },
+       {"/delete", "/dryrun"}, "KM4 REFUSED readonly"},
+      {"ReadOnlyOverwritten", &kFs2004CommandLine, [](CommandLineRun& run) { run.Library({}, kAttrReadOnly); },
+       {"/register", "/overwritereadonly"}, nullptr},
+      {"SimulatorRunning", &kFs2004CommandLine,
+       [](CommandLineRun& run) {
+         run.Library({});
+         run.running.running = {"C:\\FS9\\fs9.exe"};
+       },
+       {"/register"}, "KM4 REFUSED simulator"},
+      {"AnotherCopyOfTheTool", &kFs2002CommandLine,
+       [](CommandLineRun& run) {
+         run.Library({"RJTT"});
+         run.singleInstance.names->insert("KM4-FS2002");
+       },
+       {"/delete"}, "KM4 REFUSED tool"},
+      {"Failed", &kFs2004CommandLine, [](CommandLineRun&) {}, {"/register", "/folder:C:\\Nowhere"}, nullptr},
+  };
+  for (Language language : {Language::English, Language::Japanese}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      CommandLineRun run(*c.tool, language);
+      run.Install("RJTT");
+      c.arrange(run);
+      std::vector<std::string> arguments = c.arguments;
+      arguments.push_back("/result");
+      const int code = run.Run(arguments);
+      ASSERT_GE(run.out.lines.size(), 2u) << run.out.All();
+      EXPECT_EQ(run.out.lines.back(), ResultLine(code));
+      const std::string& before = run.out.lines[run.out.lines.size() - 2];
+      if (c.reason) {
+        EXPECT_EQ(code, 2) << run.out.All();
+        EXPECT_EQ(before, c.reason) << run.out.All();
+      } else {
+        EXPECT_FALSE(before.starts_with("KM4 REFUSED")) << run.out.All();
+      }
+    }
+  }
+  // Unasked, no line of the kind.
+  CommandLineRun run(kFs2004CommandLine);
+  run.Library({}, kAttrReadOnly);
+  run.Install("RJTT");
+  EXPECT_EQ(run.Run({"/register"}), 2);
+  EXPECT_FALSE(run.out.Has("KM4 REFUSED readonly")) << run.out.All();
+}
+
 // --- /library: which scenery.cfg the commands work on, and whether it can be reached
 
 struct LibraryCase {

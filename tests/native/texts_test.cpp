@@ -92,6 +92,20 @@ TEST(Texts, TheInstallerReadsTheToolsResultLine) {
   const std::string head = script.substr(from, script.find('"', from) - from);
   for (int code : {0, 2, 12}) EXPECT_EQ(head + std::to_string(code), ResultLine(code));
   EXPECT_NE(script.find("$3 /result'"), std::string::npos) << "the installer runs the tools without /result";
+
+  // A refusal's reason, on the line before: the installer asks the read-only
+  // question and names the simulator or the tool by it.
+  const std::string refusalStart = "!define REFUSAL_LINE \"";
+  const std::size_t refusalAt = script.find(refusalStart);
+  ASSERT_NE(refusalAt, std::string::npos) << "no REFUSAL_LINE in the installer";
+  const std::size_t refusalFrom = refusalAt + refusalStart.size();
+  const std::string refusalHead = script.substr(refusalFrom, script.find('"', refusalFrom) - refusalFrom);
+  for (const Refusal why : {Refusal::ReadOnly, Refusal::SimulatorRunning, Refusal::ToolRunning}) {
+    const std::string line = RefusalLine(why);
+    ASSERT_TRUE(line.starts_with(refusalHead)) << line;
+    const std::string word = line.substr(refusalHead.size());
+    EXPECT_NE(script.find("$R5 == \"" + word + "\""), std::string::npos) << "the installer never goes by " << word;
+  }
 }
 
 }  // namespace
