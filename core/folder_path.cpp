@@ -126,8 +126,15 @@ std::string PathInFolder(std::string_view folder, std::string_view file, const C
 
 std::string FoldAsciiCase(std::string_view text, const CodePage& codePage) {
   std::string folded(text);
-  for (std::size_t i = 0; i < folded.size(); i += CharacterLength(folded, i, codePage))
-    if (CharacterLength(folded, i, codePage) == 1) folded[i] = FoldAscii(folded[i]);
+  // One pass that asks the code page about bytes from 0x80 alone: only those lead,
+  // and a trail byte, which may be a letter, stays as it is.
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(folded[i]);
+    if (byte < 0x80)
+      folded[i] = FoldAscii(folded[i]);
+    else if (CharacterLength(folded, i, codePage) == 2)
+      ++i;
+  }
   return folded;
 }
 

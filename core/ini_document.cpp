@@ -197,6 +197,20 @@ std::optional<std::string_view> IniDocument::ValueAt(std::size_t index, std::str
   return std::string_view(text_.data() + value, end - value);
 }
 
+std::pair<std::optional<std::string_view>, std::optional<std::string_view>> IniDocument::ValuesAt(
+    std::size_t index, std::string_view key, std::string_view otherKey) const {
+  std::optional<std::string_view> values[2];
+  const std::string_view keys[2] = {key, otherKey};
+  ForEachLine(sections_.at(index), [&](std::size_t line, std::size_t lineEnd) {
+    const std::string_view text(text_.data() + line, lineEnd - line);
+    for (int k = 0; k < 2; ++k) {
+      if (!values[k] && IsKey(text, keys[k])) values[k] = text.substr(keys[k].size() + 1);
+    }
+    return values[0] && values[1];
+  });
+  return {values[0], values[1]};
+}
+
 std::size_t IniDocument::FirstOfNameAt(std::size_t index) const {
   const Section& section = sections_.at(index);
   return slots_[Probe(Name(section), section.hash)];
@@ -332,8 +346,8 @@ bool IniDocument::IsKey(std::string_view line, std::string_view key) const {
          (key.empty() || FoldAscii(line[0]) == FoldAscii(key[0])) && SameName(line.substr(0, key.size()), key) && KeyLength(line) == key.size();
 }
 
-std::size_t IniDocument::FindKeyLine(const Section& section, std::string_view key,
-                                     std::size_t* end) const {
+template <typename Visit>
+void IniDocument::ForEachLine(const Section& section, Visit visit) const {
   const char* const data = text_.data();
   const std::size_t bodyEnd = section.at + section.size - kLineBreak.size();
   std::size_t line = section.at + section.nameSize + 2 + kLineBreak.size();
@@ -347,13 +361,21 @@ std::size_t IniDocument::FindKeyLine(const Section& section, std::string_view ke
     while (!innerCrs_.empty() && std::binary_search(innerCrs_.begin(), innerCrs_.end(), lineEnd)) {
       lineEnd = crFrom(lineEnd + 1);
     }
-    if (IsKey(std::string_view(data + line, lineEnd - line), key)) {
-      *end = lineEnd;
-      return line;
-    }
+    if (visit(line, lineEnd)) return;
     line = lineEnd + kLineBreak.size();
   }
-  return std::string::npos;
+}
+
+std::size_t IniDocument::FindKeyLine(const Section& section, std::string_view key,
+                                     std::size_t* end) const {
+  std::size_t found = std::string::npos;
+  ForEachLine(section, [&](std::size_t line, std::size_t lineEnd) {
+    if (!IsKey(std::string_view(text_.data() + line, lineEnd - line), key)) return false;
+    found = line;
+    *end = lineEnd;
+    return true;
+  });
+  return found;
 }
 
 std::size_t IniDocument::Probe(std::string_view name, std::uint32_t hash) const {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -65,6 +66,9 @@ class IniDocument {
   // ReadValueAt without a copy: a view that lasts until the next change, or nullopt
   // when the section has no such key.
   std::optional<std::string_view> ValueAt(std::size_t index, std::string_view key) const;
+  // ValueAt of two keys, both found in one pass over the section's lines.
+  std::pair<std::optional<std::string_view>, std::optional<std::string_view>> ValuesAt(
+      std::size_t index, std::string_view key, std::string_view otherKey) const;
   void WriteValueAt(std::size_t index, std::string_view key, std::string_view value);
   // WriteValueAt for a key whose line ValueAt(index, key) found, current being the
   // value of that line in the document now (in SectionText(index)): the line is not
@@ -103,6 +107,10 @@ class IniDocument {
   std::size_t KeyLength(std::string_view line) const;
   bool SameName(std::string_view a, std::string_view b) const;
   bool IsKey(std::string_view line, std::string_view key) const;
+  // Calls visit(line, end) with the offsets of each line of the section's body, in
+  // order, until it returns true.
+  template <typename Visit>
+  void ForEachLine(const Section& section, Visit visit) const;
   // Offset of the section's first key line of that key (its end in *end), or npos.
   std::size_t FindKeyLine(const Section& section, std::string_view key, std::size_t* end) const;
   // The slot of the name's first section, or the empty slot where it would go.

@@ -1,13 +1,14 @@
 #include "scenery_areas.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -204,7 +205,8 @@ class AreaMatcher {
  public:
   // What the matcher knows of one Local, kept as long as the matcher.
   struct Known {
-    const std::string* local;
+    std::string local;
+    std::size_t hash;  // of local, as the table of Locals keeps it
     // FoldAsciiCase, made when first compared with a Local of its size: two texts
     // fold alike exactly when EqualIgnoringAsciiCase holds (folding changes no lead
     // byte), so a scan compares bytes.
@@ -223,15 +225,20 @@ class AreaMatcher {
   AreaMatcher(StoreContext& context, const S_DATA& request) : context_(context), request_(request) {}
 
   Known& Know(std::string_view local) {
-    auto known = locals_.find(local);
-    if (known == locals_.end()) {
-      known = locals_
-                  .emplace(std::string(local), Known{nullptr, std::nullopt, LastNameKey(local, context_.codePage),
-                                                     std::nullopt})
-                  .first;
-      known->second.local = &known->first;
+    // Open addressing, linear probing, at most half full: each Local is hashed once,
+    // and a new one is copied once.
+    if (2 * (knowns_.size() + 1) > slots_.size()) Grow();
+    const std::size_t hash = std::hash<std::string_view>{}(local);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      if (slots_[slot] == kEmpty) {
+        slots_[slot] = knowns_.size();
+        return knowns_.emplace_back(
+            Known{std::string(local), hash, std::nullopt, LastNameKey(local, context_.codePage), std::nullopt});
+      }
+      Known& known = knowns_[slots_[slot]];
+      if (known.hash == hash && known.local == local) return known;
     }
-    return known->second;
   }
 
   Wanted Want(const A_DATA& entry) const {
@@ -241,7 +248,7 @@ class AreaMatcher {
 
   // A scan that keeps each area's Known asks without looking the Local up again.
   Spelling Match(Known& known, const Wanted& wanted) {
-    const std::string& local = *known.local;
+    const std::string& local = known.local;
     const A_DATA& entry = *wanted.entry;
     if (local.size() == wanted.folded.size()) {
       if (!known.folded) known.folded = FoldAsciiCase(local, context_.codePage);
@@ -258,15 +265,22 @@ class AreaMatcher {
   }
 
  private:
-  // Looked up by a view of the document's text, without a copy.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
+  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+
+  void Grow() {
+    slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), kEmpty);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < knowns_.size(); ++i) {
+      std::size_t slot = knowns_[i].hash & mask;
+      while (slots_[slot] != kEmpty) slot = (slot + 1) & mask;
+      slots_[slot] = i;
+    }
+  }
 
   StoreContext& context_;
   const S_DATA& request_;
-  std::unordered_map<std::string, Known, TextHash, std::equal_to<>> locals_;  // its elements stay where they are
+  std::deque<Known> knowns_;        // its elements stay where they are
+  std::vector<std::size_t> slots_;  // positions in knowns_, or kEmpty
 };
 
 // An area section as the scans of one AppendAreas call see it. Nothing the call
@@ -274,10 +288,8 @@ class AreaMatcher {
 // of numbers not yet present), so each is read once, when a scan first reaches
 // it: a bad layer still ends the call at the same area and entry.
 struct ScannedArea {
-  ScannedArea(std::string areaName, std::size_t at)
-      : name(std::move(areaName)), index(at), number(AreaNumber(name)) {}
+  ScannedArea(std::string_view name, std::size_t at) : index(at), number(AreaNumber(name)) {}
 
-  std::string name;
   std::size_t index;  // its position in the document, which appending does not move
   std::optional<int> number;
   bool read = false;
@@ -321,9 +333,9 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
     AreaMatcher matcher(context, request);
     // Sections appended for earlier entries count too: they join the list.
     std::vector<ScannedArea> areas;
-    std::vector<std::string> names = document.SectionNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (IsAreaSection(names[i])) areas.emplace_back(std::move(names[i]), i);
+    for (std::size_t i = 0; i < document.SectionCount(); ++i) {
+      const std::string_view name = document.SectionNameAt(i);
+      if (IsAreaSection(name)) areas.emplace_back(name, i);
     }
     for (const A_DATA& entry : request.entries) {
       if (!entry.selected) continue;
@@ -334,9 +346,14 @@ bool AppendAreas(StoreContext& context, S_DATA& request) {
       for (ScannedArea& area : areas) {
         if (area.number && *area.number > highestNumber) highestNumber = *area.number;
         if (!area.read) {
-          area.layer = LayerOf(context, document, area.index);
-          // By name, as RemoveAreas: the first section of the name's.
-          area.local = &matcher.Know(document.ValueAt(document.FirstOfNameAt(area.index), "Local").value_or(""));
+          // By name, as RemoveAreas: the first section of the name's, which is
+          // nearly always this one, whose lines are then gone through once.
+          const std::size_t first = document.FirstOfNameAt(area.index);
+          auto [layer, local] = first == area.index
+                                    ? document.ValuesAt(area.index, "Layer", "Local")
+                                    : std::pair(document.ValueAt(area.index, "Layer"), document.ValueAt(first, "Local"));
+          area.layer = LayerIn(context, document, area.index, layer.value_or(""));
+          area.local = &matcher.Know(local.value_or(""));
           area.read = true;
         }
         if (area.layer > highestLayer) highestLayer = area.layer;
