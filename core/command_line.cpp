@@ -265,6 +265,8 @@ class Run {
     if (root == folder || root == folder + '\\')
       return Close(Outcome::FolderNotFull, texts::kCliFolderNotFull, {codePage.ToUtf8(given)});
     const std::string shown = codePage.ToUtf8(folder);
+    if (!platform_.files.Attributes(root))
+      return Close(Outcome::FolderDriveMissing, texts::kCliFolderDriveMissing, {shown, codePage.ToUtf8(root)});
 
     Registry& registry = platform_.registry;
     const RegistryLookup lookup = registry.Read(std::string(kAddonKey), "Path");

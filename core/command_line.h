@@ -67,6 +67,9 @@ enum class Outcome : int {
   // recorded, or this one's name does not fit the code page), but the add-on's keys
   // and entries name it and are this uninstaller's.
   EntriesOnly = 14,
+  // /installfolder: the folder's drive or share is not there: nothing could be
+  // written into it.
+  FolderDriveMissing = 15,
 };
 inline int ExitCode(Outcome outcome) { return static_cast<int>(outcome); }
 

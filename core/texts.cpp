@@ -512,15 +512,19 @@ const Text kCliHelpInstallFolderExitCodes{
     "  10 /installfolder: the name has characters this system's code page cannot hold\n"
     "  11 /installfolder: the add-on is installed in another folder\n"
     "  12 /installfolder: the add-on was installed in another folder that has lost its\n"
-    "     uninstaller: delete its areas from the libraries first",
+    "     uninstaller: delete its areas from the libraries first\n"
+    "  15 /installfolder: the folder's drive or network share is not there",
     "  9  /installfolder: フルパスでない、またはドライブのルート\n"
     "  10 /installfolder: 名前にこのシステムのコードページで表せない文字が含まれている\n"
     "  11 /installfolder: アドオンが別のフォルダにインストールされている\n"
     "  12 /installfolder: アドオンがインストールされていた別のフォルダにアンインストーラーが\n"
-    "     ない（先にそのエリアをライブラリから削除して下さい）"};
+    "     ない（先にそのエリアをライブラリから削除して下さい）\n"
+    "  15 /installfolder: フォルダのあるドライブまたはネットワーク共有が見つからない"};
 const Text kCliInstallHere{"The add-on can be installed in %s.", "アドオンを %s にインストールできます。"};
 const Text kCliFolderNotFull{"%s is not the full path of a folder: a drive's root or a relative path is not taken.",
                              "%s はフォルダのフルパスではありません（ドライブのルートや相対パスは使えません）。"};
+const Text kCliFolderDriveMissing{"The folder %s is on %s, which is not there (a disk not connected?).",
+                                  "フォルダ %s のある %s が見つかりません（ディスクが接続されていない？）。"};
 const Text kCliFolderOutsideCodePage{"The folder %s has characters that this system's code page cannot hold.",
                                      "フォルダ %s には、このシステムのコードページで表せない文字が含まれています。"};
 const Text kCliOtherInstallation{"The add-on is installed in %s: it can be installed again only there.",
@@ -565,7 +569,7 @@ const Text kCliNotRecordedHere{
     "セットアップツールは別のインストールを扱っています。ツールも登録もアンインストーラーのものではありません。"};
 
 namespace {
-constexpr std::array<const Text*, 95> kCliAll{
+constexpr std::array<const Text*, 96> kCliAll{
     &kCliUsageHint, &kCliUnknownSwitch, &kCliUnrepresentableArgument, &kCliNoCommand, &kCliTwoCommands, &kCliNotThisTool,
     &kCliDeleteOnly, &kCliBadValue, &kCliGivenTwice, &kCliUnexpected, &kCliUnknownArea,
     &kCliUnknownAirport, &kCliAirportTwice, &kCliNoAirport, &kCliAnswerYes, &kCliAnswerNo,
@@ -584,7 +588,7 @@ constexpr std::array<const Text*, 95> kCliAll{
     &kCliHelpRestoreDryRun, &kCliHelpRestoreExitCode, &kCliHelpLibrary, &kCliHelpResult,
     &kCliHelpLibraryExitCodes, &kCliLibraryFound, &kCliLibraryMissing, &kCliSimulatorNotInstalled,
     &kCliDriveMissing, &kCliLibraryUnreachable, &kCliHelpInstallFolder, &kCliHelpInstallFolderExitCodes,
-    &kCliInstallHere, &kCliFolderNotFull, &kCliFolderOutsideCodePage, &kCliOtherInstallation, &kCliEarlierEntries,
+    &kCliInstallHere, &kCliFolderNotFull, &kCliFolderDriveMissing, &kCliFolderOutsideCodePage, &kCliOtherInstallation, &kCliEarlierEntries,
     &kCliHelpUninstallFolder, &kCliHelpUninstallFolderExitCodes, &kCliNotThisToolsArea, &kCliToolsWorkHere,
     &kCliEntriesOnly, &kCliNotRecordedHere, &kCliSimulatorFolderNotFull};
 }  // namespace

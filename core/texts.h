@@ -188,6 +188,7 @@ extern const Text kCliHelpInstallFolder;
 extern const Text kCliHelpInstallFolderExitCodes;
 extern const Text kCliInstallHere;           // %s: the folder
 extern const Text kCliFolderNotFull;         // %s: the folder
+extern const Text kCliFolderDriveMissing;     // %s: the folder, the drive or share's root
 extern const Text kCliFolderOutsideCodePage; // %s: the folder (UTF-8, as typed)
 extern const Text kCliOtherInstallation;     // %s: the recorded folder
 extern const Text kCliEarlierEntries;        // %s: the recorded folder

@@ -43,8 +43,8 @@
 ;      by a program); the tools, the uninstaller and the entries stay for another run
 ;   8  either: refused, another installer or uninstaller of the add-on is running;
 ;      nothing written
-;   9  installer: the uninstaller could not be written into the folder; nothing
-;      installed
+;   9  installer: the uninstaller could not be written into the folder (or the
+;      folder's drive is not there); nothing installed
 ;  10  installer: refused, the folder is a drive's root or not a full path; nothing
 ;      written
 ;  11  installer: the entries an earlier installation's folder left in a library
@@ -118,6 +118,7 @@ SetCompressor /SOLID lzma
 !define TOOL_EARLIER_ENTRIES 12
 !define TOOL_NOT_RECORDED_HERE 13
 !define TOOL_ENTRIES_ONLY 14
+!define TOOL_FOLDER_DRIVE_MISSING 15
 
 ; Every tool run is given /result: its output then ends with this line and the
 ; exit code, the same in every language and code page (core/command_line.cpp; a
@@ -181,6 +182,7 @@ Page custom FolderPage FolderPageLeave
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
 !insertmacro MUI_PAGE_FINISH
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "$(UninstallConfirmText)"
+!define MUI_PAGE_HEADER_SUBTEXT "$(UninstallConfirmSubtitle)"
 !insertmacro MUI_UNPAGE_CONFIRM
 !define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "$FinishTitle"
 !define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "$FinishSubtitle"
@@ -281,10 +283,12 @@ LangString FilesNotRemoved ${LANG_ENGLISH} "Some files or folders could not be r
 LangString FilesNotRemoved ${LANG_JAPANESE} "削除できなかったファイルやフォルダーがあります。プログラム（シミュレーター、ランチャー、セットアップツール）が使用中かもしれません:$\r$\n$\r$\n$NotRemovedList$\r$\nセットアップツール、アンインストーラーとインストール済みプログラムの一覧の項目は残します。それらのプログラムを終了してから、もう一度アンインストーラーを実行してください。"
 LangString OtherFolderRecorded ${LANG_ENGLISH} "${PRODUCT_SHOWN} is already installed in $RecordedFolder.$\r$\nIt can be installed again only into that folder. To install it into another folder, uninstall it first."
 LangString OtherFolderRecorded ${LANG_JAPANESE} "${PRODUCT_SHOWN} はすでに $RecordedFolder にインストールされています。$\r$\n再インストールはそのフォルダーにのみできます。別のフォルダーにインストールするには、先にアンインストールしてください。"
-LangString FolderNameOutsideCodePage ${LANG_ENGLISH} "The folder $INSTDIR cannot be used: its name has characters that the system's code page cannot hold, so neither the setup tools nor the simulators could name it.$\r$\nPlease choose a folder whose name uses only characters of the system's language."
-LangString FolderNameOutsideCodePage ${LANG_JAPANESE} "フォルダー $INSTDIR は使えません。名前にシステムのコードページで表せない文字があるため、セットアップツールもシミュレーターもこのフォルダーを扱えません。$\r$\nシステムの言語の文字だけを使った名前のフォルダーを選んでください。"
+LangString FolderNameOutsideCodePage ${LANG_ENGLISH} "The folder $R1 cannot be used: its name has characters that the system's code page cannot hold, so neither the setup tools nor the simulators could name it.$\r$\nPlease choose a folder whose name uses only characters of the system's language."
+LangString FolderNameOutsideCodePage ${LANG_JAPANESE} "フォルダー $R1 は使えません。名前にシステムのコードページで表せない文字があるため、セットアップツールもシミュレーターもこのフォルダーを扱えません。$\r$\nシステムの言語の文字だけを使った名前のフォルダーを選んでください。"
 LangString FolderNotFull ${LANG_ENGLISH} "The folder $R1 cannot be used: a drive's root or a relative path is not taken. Please give the full path of a folder, such as ${DEFAULT_FOLDER}."
 LangString FolderNotFull ${LANG_JAPANESE} "フォルダー $R1 は使えません。ドライブのルートや相対パスは指定できません。${DEFAULT_FOLDER} のように、フォルダーのフルパスを指定してください。"
+LangString FolderDriveMissing ${LANG_ENGLISH} "The folder $R1 cannot be used: its drive or network share is not there. Please choose a folder on a drive of this computer."
+LangString FolderDriveMissing ${LANG_JAPANESE} "フォルダー $R1 は使えません。そのドライブまたはネットワーク共有が見つかりません。このコンピューターのドライブにあるフォルダーを選んでください。"
 LangString FolderNotWritable ${LANG_ENGLISH} "The uninstaller could not be written to $INSTDIR. Nothing is installed."
 LangString FolderNotWritable ${LANG_JAPANESE} "$INSTDIR にアンインストーラーを書き込めません。何もインストールしていません。"
 LangString LibraryUnreachable ${LANG_ENGLISH} "its scenery library cannot be reached (see the setup tool's lines in the log)"
@@ -315,6 +319,8 @@ LangString FolderPageBox ${LANG_ENGLISH} "Destination Folder"
 LangString FolderPageBox ${LANG_JAPANESE} "インストール先のフォルダー"
 LangString FolderBrowseText ${LANG_ENGLISH} "Select the folder to install ${PRODUCT_SHOWN} in:"
 LangString FolderBrowseText ${LANG_JAPANESE} "${PRODUCT_SHOWN} をインストールするフォルダーを選んでください:"
+LangString EntryComments ${LANG_ENGLISH} "Scenery of five airports in Japan for FS2004 and FS2002"
+LangString EntryComments ${LANG_JAPANESE} "FS2004・FS2002 用の日本の5空港のシーナリー"
 LangString FinishShowReadme ${LANG_ENGLISH} "&Show the readme"
 LangString FinishShowReadme ${LANG_JAPANESE} "readme を表示する(&S)"
 LangString FinishStartLauncher ${LANG_ENGLISH} "Start the &launcher"
@@ -335,8 +341,11 @@ LangString SummaryNotRegistered ${LANG_ENGLISH} "NOT registered in $2's scenery 
 LangString SummaryNotRegistered ${LANG_JAPANESE} "$2 のシーナリーライブラリには登録していません: $3。後でランチャーからセットアップツールを起動して登録できます。$\r$\n"
 LangString SummaryFilesFailed ${LANG_ENGLISH} "Some files could not be written, so the scenery was not registered. Close the programs that may use them and run the installer again.$\r$\n"
 LangString SummaryFilesFailed ${LANG_JAPANESE} "書き込めないファイルがあったため、シーナリーは登録していません。それらを使っているかもしれないプログラムを終了して、もう一度インストーラーを実行してください。$\r$\n"
-LangString UninstallConfirmText ${LANG_ENGLISH} "${PRODUCT_SHOWN} will be removed from the following folder. Its scenery is first deleted from the scenery libraries (scenery.cfg) of FS2004 and FS2002; the files scenery.HVS_BAK, scenery.HVS_ORG and NewScenery.CFG stay in each simulator's folder. $_CLICK"
-LangString UninstallConfirmText ${LANG_JAPANESE} "${PRODUCT_SHOWN} を次のフォルダーからアンインストールします。先に FS2004 と FS2002 のシーナリーライブラリ（scenery.cfg）からシーナリーを削除します。scenery.HVS_BAK、scenery.HVS_ORG、NewScenery.CFG は各シミュレーターのフォルダーに残ります。 $_CLICK"
+; Three lines fit above the folder: no "click Uninstall" (the button says it).
+LangString UninstallConfirmText ${LANG_ENGLISH} "${PRODUCT_SHOWN} will be removed from the folder below, and its scenery from the scenery libraries (scenery.cfg) of FS2004 and FS2002. scenery.HVS_BAK, scenery.HVS_ORG and NewScenery.CFG stay in each simulator's folder."
+LangString UninstallConfirmText ${LANG_JAPANESE} "${PRODUCT_SHOWN} を次のフォルダーから、そのシーナリーを FS2004 と FS2002 の scenery.cfg から削除します。scenery.HVS_BAK、scenery.HVS_ORG、NewScenery.CFG は各シミュレーターのフォルダーに残ります。"
+LangString UninstallConfirmSubtitle ${LANG_ENGLISH} "Remove ${PRODUCT_SHOWN} from your computer."
+LangString UninstallConfirmSubtitle ${LANG_JAPANESE} "${PRODUCT_SHOWN} をこのコンピューターから削除します。"
 LangString RemovedTitle ${LANG_ENGLISH} "${PRODUCT_SHOWN} is removed"
 LangString RemovedTitle ${LANG_JAPANESE} "${PRODUCT_SHOWN} のアンインストールが完了しました"
 LangString RemovedSubtitle ${LANG_ENGLISH} "Uninstall was completed successfully."
@@ -359,13 +368,14 @@ LangString FolderLeftTitle ${LANG_JAPANESE} "アンインストールは完了�
 ; vowel mark; the installer's texts use one spelling throughout.
 LangString ^DirSubCaption ${LANG_JAPANESE} ": インストール フォルダー"
 LangString ^UnDirSubCaption ${LANG_JAPANESE} ": アンインストール フォルダー"
-LangString ^UninstallingSubText ${LANG_JAPANESE} "アンインストール元:"
+LangString ^UninstallingSubText ${LANG_JAPANESE} "フォルダー:"
+; NSIS's own Japanese Uninstall button is in half-width katakana, which fits the
+; button's width; the Install button likewise.
+LangString ^InstallBtn ${LANG_JAPANESE} "ｲﾝｽﾄｰﾙ(&I)"
 LangString ^CreateFolder ${LANG_JAPANESE} "フォルダー作成: "
 LangString ^OutputFolder ${LANG_JAPANESE} "出力先フォルダー: "
 LangString ^RemoveFolder ${LANG_JAPANESE} "フォルダー削除: "
 LangString ^CreatedUninstaller ${LANG_JAPANESE} "アンインストーラー作成: "
-; Its half-width katakana, among full-width texts.
-LangString ^UninstallBtn ${LANG_JAPANESE} "アンインストール(&U)"
 
 ; --- the tools' command line
 
@@ -920,19 +930,25 @@ Var Incomplete
 ; The folder the add-on's key records (empty when none), for the messages.
 Var RecordedFolder
 
+; The folder as the user typed it, for the tool and the messages ($INSTDIR drops a
+; trailing backslash, so "C:\" would read "C:").
+Var FolderGiven
+
 ; The folder may be installed into, as the FS2004 tool judges it: $0 is 0, or the
 ; exit code of the refusal after its message. $Earlier becomes 1 when the entries
 ; an earlier installation's folder left in the libraries must go first.
 Function CheckFolder
   StrCpy $Earlier 0
   ReadRegStr $RecordedFolder HKLM "${ADDON_KEY}" "Path"
-  Push $INSTDIR
+  ${IfThen} $FolderGiven == "" ${|} StrCpy $FolderGiven $INSTDIR ${|}
+  Push $FolderGiven
   Call QuoteFolder
   Pop $R1
   Push "KM4_FS9.exe"
   Push "/installfolder:$R1"
   Call RunTool
-  StrCpy $R1 $INSTDIR
+  StrCpy $R1 $FolderGiven
+  StrCpy $FolderGiven ""
   ${If} $0 == 0
   ${ElseIf} $0 == ${TOOL_EARLIER_ENTRIES}
     StrCpy $Earlier 1
@@ -946,6 +962,10 @@ Function CheckFolder
   ${ElseIf} $0 == ${TOOL_OTHER_INSTALLATION}
     MessageBox MB_OK|MB_ICONSTOP "$(OtherFolderRecorded)" /SD IDOK
     StrCpy $0 ${EXIT_OTHER_FOLDER}
+  ${ElseIf} $0 == ${TOOL_FOLDER_DRIVE_MISSING}
+    ; Nothing could be written there, the uninstaller first.
+    MessageBox MB_OK|MB_ICONSTOP "$(FolderDriveMissing)" /SD IDOK
+    StrCpy $0 ${EXIT_UNINSTALLER_NOT_WRITTEN}
   ${Else}
     Call OutcomeText
     MessageBox MB_OK|MB_ICONSTOP "$(FolderNotAsked)" /SD IDOK
@@ -982,7 +1002,8 @@ FunctionEnd
 
 ; A refusal is told in a box, and the user stays on the page to correct the folder.
 Function FolderPageLeave
-  ${NSD_GetText} $FolderField $INSTDIR
+  ${NSD_GetText} $FolderField $FolderGiven
+  StrCpy $INSTDIR $FolderGiven
   Call CheckFolder
   ${IfThen} $0 != 0 ${|} Abort ${|}
 FunctionEnd
@@ -1062,6 +1083,10 @@ Section "$(SecFilesName)" SecFiles
   ; In KB, what the installer's files take.
   SectionGetSize ${SecFiles} $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+  ; The maker has no web address: help is the readme, as the launcher opens it.
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "$INSTDIR\KM4_readme.txt"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Readme" "$INSTDIR\KM4_readme.txt"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Comments" "$(EntryComments)"
 
   ; A file that cannot be written is skipped (silently, or when the user chooses
   ; Ignore) and sets the error flag.

@@ -8,7 +8,13 @@
 #                                         the same dialog, showing the same folder)
 #   docs/<language>-fs2002-window.png     KM4_FS8_update.exe's main window
 #   docs/<language>-airport-dialog.png    its airport dialog, two airports checked
-# with <language> en and ja.
+#   docs/<language>-installer-<page>.png  the demo installer's pages: welcome,
+#                                         components, folder, progress (with the
+#                                         read-only question), finish
+#   docs/<language>-uninstaller-<page>.png  its uninstaller's: confirm, progress (with
+#                                         the question), finish
+# with <language> en and ja (the installer's language is the system's: Wine takes
+# it from LC_ALL).
 #
 #   scripts/screenshots.sh
 #
@@ -30,6 +36,10 @@ for language in en ja; do
   cmake --build "${builds[$language]}" --target KM4_Launcher KM4_FS9 KM4_FS8_update facmerge_standin \
     km4_demo_driver km4_wine_warmup -j "$(nproc)"
 done
+# The installer is one for both languages.
+cmake --build "${builds[en]}" --target km4_installer km4_installer_driver -j "$(nproc)"
+installers=("${builds[en]}"/installer/Kumonami4-Setup-*-amd64-DEMO.exe)
+[[ -f ${installers[0]} ]] || { echo "screenshots.sh: no demo installer in ${builds[en]}/installer" >&2; exit 1; }
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
@@ -68,5 +78,19 @@ for language in en ja; do
   take "$build" KM4_Launcher.exe launcher launcher=launcher
   take "$build" KM4_FS9.exe support main=fs2004-window support=support-dialog
   take "$build" KM4_FS8_update.exe airports main=fs2002-window airports=airport-dialog
+done
+
+# The installer's pages: on the demo's simulators, with no add-on installed, into the
+# folder it offers, then its uninstaller.
+for language in en ja; do
+  demo_install "$root/build/demo" "${builds[en]}"
+  wine reg delete 'HKLM\Software\Halvora Soft\Kumonami4' /f /reg:32 >/dev/null 2>&1 || true
+  rm -rf "$demo_addon"
+  locale=C.UTF-8
+  [[ $language == ja ]] && locale=ja_JP.UTF-8
+  demo_shot_file() { echo "docs/$language-$1.png"; }
+  LC_ALL=$locale demo_drive "${builds[en]}/tests/gui/km4_installer_driver.exe" "${installers[0]}" \
+    "$demo_fs2004_dos\scenery.cfg" || status=1
+  [[ $demo_tool_exit == 0 ]] || status=1
 done
 exit "$status"

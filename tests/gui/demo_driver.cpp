@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "driver_protocol.h"
 #include "fs2002_tool/airport_dialog.h"
 #include "fs2002_tool/main_window.h"
 #include "fs2004_tool/main_window.h"
@@ -43,31 +44,6 @@ using namespace km4::gui;
 using km4::forms::FormDescription;
 
 namespace {
-
-int Fail(const std::string& why) {
-  std::printf("error %s\n", why.c_str());
-  std::fflush(stdout);
-  return 1;
-}
-
-void Say(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
-
-void Shot(const char* name, RECT area) {
-  std::printf("shot %s %ld %ld %ld %ld\n", name, area.left, area.top, area.right - area.left,
-              area.bottom - area.top);
-  std::fflush(stdout);
-  std::string ignored;
-  std::getline(std::cin, ignored);
-}
-
-RECT Union(RECT a, RECT b) {
-  RECT both{};
-  UnionRect(&both, &a, &b);
-  return both;
-}
 
 std::string OneLine(std::string text) {
   for (char& c : text)

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -24,6 +23,7 @@
 
 #include "driver.h"
 #include "gui_fixture.h"
+#include "wizard.h"
 
 namespace km4::gui {
 namespace {
@@ -349,6 +349,10 @@ class Installer : public ProgramsTest {
     EXPECT_EQ(GetString(kUninstallKey, "Publisher"), "Halvora Soft");
     EXPECT_EQ(GetString(kUninstallKey, "InstallLocation"), machine.folder());
     EXPECT_EQ(GetString(kUninstallKey, "DisplayIcon"), machine.folder() + "\\KM4_Launcher.exe");
+    // No web address: help is the readme.
+    EXPECT_EQ(GetString(kUninstallKey, "HelpLink"), machine.folder() + "\\KM4_readme.txt");
+    EXPECT_EQ(GetString(kUninstallKey, "Readme"), machine.folder() + "\\KM4_readme.txt");
+    EXPECT_FALSE(GetString(kUninstallKey, "URLInfoAbout").has_value());
     const std::string uninstaller = std::string(1, '"') + machine.folder() + "\\Uninstall.exe\"";
     EXPECT_EQ(GetString(kUninstallKey, "UninstallString"), uninstaller);
     EXPECT_EQ(GetString(kUninstallKey, "QuietUninstallString"), uninstaller + " /S _?=" + machine.folder());
@@ -529,43 +533,6 @@ INSTANTIATE_TEST_SUITE_P(Simulators, ReadOnlyLibrary,
 
 // --- the windows
 
-// The installer's or uninstaller's wizard: its top-level dialog with the Next button.
-HWND WaitForWizard(DWORD pid) {
-  HWND wizard = nullptr;
-  WaitUntil([&] {
-    for (HWND window : TopLevelWindows(pid))
-      if (ClassOf(window) == "#32770" && GetDlgItem(window, IDOK) && !GetDlgItem(window, 0xFFFF)) wizard = window;
-    return wizard != nullptr;
-  });
-  return wizard;
-}
-HWND WaitForWizard(const Program& program) { return WaitForWizard(program.id()); }
-
-// Waits until the wizard's button id reads text (UTF-8) and can be clicked, then clicks it.
-bool ClickWhenReady(HWND wizard, int id, const std::string& text, Millis limit = kWait) {
-  HWND button = GetDlgItem(wizard, id);
-  if (!WaitUntil([&] { return Utf8TextOf(button) == text && Enabled(button) && Visible(button); }, limit))
-    return false;
-  Click(button);
-  return true;
-}
-
-// The installer's and uninstaller's texts that the tests go by, in the language of
-// the system's user interface, which picks them.
-struct WizardLanguage {
-  const char* name;
-  LANGID language;
-  const char* next;
-  const char* install;
-  const char* uninstall;
-  const char* finish;
-  const char* readme;
-};
-const WizardLanguage kEnglish{"English", LANG_ENGLISH, "&Next >", "&Install", "&Uninstall", "&Finish", "&Show the readme"};
-const WizardLanguage kJapanese{"Japanese",          LANG_JAPANESE,      "次へ(&N) >",
-                               "インストール(&I)", "アンインストール(&U)", "完了(&F)",
-                               "readme を表示する(&S)"};
-
 // The language these tests expect: Japanese where the test command sets
 // KM4_WIZARD_LANGUAGE=ja (and LC_ALL=ja_JP.UTF-8, from which Wine takes the
 // process's language), else English.
@@ -573,78 +540,6 @@ const WizardLanguage& ExpectedLanguage() {
   char value[8] = "";
   GetEnvironmentVariableA("KM4_WIZARD_LANGUAGE", value, sizeof value);
   return std::string(value) == "ja" ? kJapanese : kEnglish;
-}
-
-// The uninstaller as Windows starts it from the uninstall entry (UninstallString,
-// no "_?="): it copies itself out of the folder, starts the copy and ends; the copy
-// does the work, so that its own file and the folder can go at once.
-class UninstallAsUsersRunIt {
- public:
-  explicit UninstallAsUsersRunIt(const std::string& folder) {
-    const auto starter = std::make_unique<Program>(folder + "\\Uninstall.exe", "");
-    WaitUntil([&] {
-      HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-      PROCESSENTRY32 entry{};
-      entry.dwSize = sizeof entry;
-      for (BOOL more = Process32First(snapshot, &entry); more && !copy_; more = Process32Next(snapshot, &entry))
-        if (entry.th32ParentProcessID == starter->id())
-          copy_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
-      CloseHandle(snapshot);
-      return copy_ != nullptr;
-    });
-    EXPECT_TRUE(copy_) << "the uninstaller started no copy of itself";
-    EXPECT_EQ(starter->WaitForExit(), 0u);
-  }
-  ~UninstallAsUsersRunIt() {
-    if (copy_) CloseHandle(copy_);
-  }
-  UninstallAsUsersRunIt(const UninstallAsUsersRunIt&) = delete;
-  UninstallAsUsersRunIt& operator=(const UninstallAsUsersRunIt&) = delete;
-
-  DWORD id() const { return copy_ ? GetProcessId(copy_) : 0; }
-  std::optional<DWORD> WaitForExit(Millis limit) {
-    DWORD code = 0;
-    if (!copy_ || WaitForSingleObject(copy_, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0 ||
-        !GetExitCodeProcess(copy_, &code))
-      return std::nullopt;
-    return code;
-  }
-
- private:
-  HANDLE copy_ = nullptr;
-};
-
-// From the welcome page over the components page to the folder page.
-bool ToFolderPage(HWND wizard, const WizardLanguage& language = kEnglish) {
-  return ClickWhenReady(wizard, IDOK, language.next) && ClickWhenReady(wizard, IDOK, language.next) &&
-         WaitUntil([&] { return Utf8TextOf(GetDlgItem(wizard, IDOK)) == language.install; });
-}
-
-// The texts a page shows, each between line ends.
-std::string PageTexts(HWND wizard) {
-  std::string texts = "\n";
-  for (HWND label : Children(wizard, "Static"))
-    if (Visible(label)) texts += Utf8TextOf(label) + "\n";
-  return texts;
-}
-
-// The texts of the last page, once its Finish button is there (empty if it never is).
-std::string LastPage(HWND wizard, const WizardLanguage& language = kEnglish) {
-  HWND button = GetDlgItem(wizard, IDOK);
-  if (!WaitUntil([&] { return Utf8TextOf(button) == language.finish && Visible(button) && Enabled(button); },
-                 kRunLimit))
-    return {};
-  return PageTexts(wizard);
-}
-
-// Leaves the last page with the readme left closed: Notepad would outlive the test.
-bool Finish(HWND wizard, const WizardLanguage& language = kEnglish) {
-  for (HWND box : Children(wizard, "Button"))
-    if (Utf8TextOf(box) == language.readme && Checked(box)) {
-      Click(box);
-      if (!WaitUntil([&] { return !Checked(box); })) return false;
-    }
-  return ClickWhenReady(wizard, IDOK, language.finish);
 }
 
 // The folder box of the folder page.
@@ -673,6 +568,7 @@ enum class Action {
   InstallBesideWindow,     // a silent install into the second folder while a window install waits
   InstallIntoDriveRoot,    // /D= a drive's root
   InstallIntoRelative,     // /D=Kumonami4
+  InstallOnMissingDrive,   // /D= a folder on a drive letter that names no drive
   InstallLowerCaseD,       // /d= the install folder, which NSIS itself does not take
   InstallDotted,           // /D= the install folder spelled with "\.\" and "x\.."
   UninstallBesideWindow,   // the silent uninstall while a window install waits
@@ -1066,6 +962,7 @@ const StateRow kStates[] = {
        Action::Uninstall, kAreasKeptUnasked, Fs2004Unasked}}},
     {"DriveRootFolder", {{Nothing, Action::InstallIntoDriveRoot, kFolderNotFull, Untouched}}},
     {"RelativeFolder", {{Nothing, Action::InstallIntoRelative, kFolderNotFull, Untouched}}},
+    {"FolderOnAMissingDrive", {{Nothing, Action::InstallOnMissingDrive, kUninstallerNotWritten, Untouched}}},
     // --- what the tools decide, as they decide it for their own commands
     {"LowerCaseD", {{Nothing, Action::InstallLowerCaseD, 0, Installed}, {Nothing, Action::Uninstall, 0, Removed}}},
     // The uninstaller holds the same mutex as the installer: beside a window install
@@ -1179,6 +1076,8 @@ class MachineState : public Installer, public testing::WithParamInterface<StateR
         return BesideAWindowInstall(machine, [&] { return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=" + machine.second()); });
       case Action::InstallIntoDriveRoot: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=C:\\");
       case Action::InstallIntoRelative: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=Kumonami4");
+      case Action::InstallOnMissingDrive:
+        return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=" + MissingDrive() + "\\Kumonami4");
       case Action::InstallLowerCaseD: return Run(DosPath(KM4_INSTALLER_EXE), "/S /d=" + machine.folder());
       case Action::InstallDotted: return Run(DosPath(KM4_INSTALLER_EXE), "/S /D=" + Dotted(machine.folder()));
       case Action::UninstallBesideWindow: return BesideAWindowInstall(machine, [&] { return Uninstall(machine); });
@@ -1329,6 +1228,7 @@ TEST_F(Installer, AReadOnlyLibraryIsWrittenWhenTheUserSaysYes) {
     else
       installer = std::make_unique<Program>(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
     const DWORD pid = installer ? installer->id() : uninstaller->id();
+    ASSERT_NE(pid, 0u) << "the uninstaller started no copy of itself";
     HWND wizard = WaitForWizard(pid);
     ASSERT_TRUE(wizard);
     if (c.uninstall) {
@@ -1407,6 +1307,25 @@ TEST_F(Installer, TheFolderPageOffersTheInstalledFolderAndRefusesOthersWithAMess
   EXPECT_NE(box->text.find("already installed in " + machine.folder()), std::string::npos) << Describe(box);
   EXPECT_EQ(box->buttons, std::vector<int>{IDOK}) << Describe(box);
   ASSERT_TRUE(Answer(*box, IDOK));
+
+  // Folders NSIS's own page would grey Install out for, without a word: each is
+  // refused with its reason, and the user stays on the page.
+  const std::pair<std::string, std::string> refused[] = {
+      {MissingDrive() + "\\Kumonami4", "its drive or network share is not there"},
+      {"C:\\", "a drive's root or a relative path is not taken"},
+      {"Kumonami4", "a drive's root or a relative path is not taken"},
+      {"C:Kumonami4", "a drive's root or a relative path is not taken"},
+  };
+  for (const auto& [folder, reason] : refused) {
+    SCOPED_TRACE(folder);
+    SetText(folderBox, folder);
+    ASSERT_TRUE(ClickWhenReady(wizard, IDOK, "&Install"));
+    box = WaitForMessageBox(installer.id(), kWait, wizard);
+    ASSERT_TRUE(box.has_value()) << "no message box";
+    EXPECT_NE(box->text.find("The folder " + folder + " cannot be used: "), std::string::npos) << Describe(box);
+    EXPECT_NE(box->text.find(reason), std::string::npos) << Describe(box);
+    ASSERT_TRUE(Answer(*box, IDOK));
+  }
 
   // A name the code page cannot hold.
   const std::wstring outside = machine.outsideCodePage();
@@ -1570,6 +1489,10 @@ TEST_P(EndOfARun, TheLastPageSaysWhatTheRunDid) {
   else
     installer = std::make_unique<Program>(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
   const DWORD pid = installer ? installer->id() : uninstaller->id();
+  ASSERT_NE(pid, 0u) << "the uninstaller started no copy of itself";
+  if (uninstaller) {
+    EXPECT_EQ(uninstaller->starterExit(), 0u);
+  }
   HWND wizard = WaitForWizard(pid);
   ASSERT_TRUE(wizard);
   if (row.uninstall) {

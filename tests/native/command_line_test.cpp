@@ -2131,8 +2131,17 @@ const InstallFolderCase kInstallFolderCases[] = {
      "Kumonami4 is not the full path of a folder: a drive's root or a relative path is not taken."},
     {"DriveRelative", [](CommandLineRun&) {}, "C:Kumonami4", 9,
      "C:Kumonami4 is not the full path of a folder: a drive's root or a relative path is not taken."},
-    {"OnAShare", [](CommandLineRun& run) { run.registry = {}; }, "\\\\nas\\games\\Kumonami4", 0,
-     "The add-on can be installed in \\\\nas\\games\\Kumonami4."},
+    {"OnAShare",
+     [](CommandLineRun& run) {
+       run.registry = {};
+       run.files.AddFolder("\\\\nas\\games");
+     },
+     "\\\\nas\\games\\Kumonami4", 0, "The add-on can be installed in \\\\nas\\games\\Kumonami4."},
+    // Nothing could be written there: refused at the folder page, not half-way through the install.
+    {"OnADriveThatIsNotThere", [](CommandLineRun&) {}, "Q:\\Kumonami4", 15,
+     "The folder Q:\\Kumonami4 is on Q:\\, which is not there (a disk not connected?)."},
+    {"OnAShareThatIsNotThere", [](CommandLineRun& run) { run.registry = {}; }, "\\\\nas\\games\\Kumonami4", 15,
+     "The folder \\\\nas\\games\\Kumonami4 is on \\\\nas\\games\\, which is not there (a disk not connected?)."},
     // Asked while a tool window is open: it reads only, so it takes no mutex.
     {"WhileAToolWindowIsOpen", [](CommandLineRun& run) { run.singleInstance.names->insert("KM4-FS2004"); },
      "D:\\Addon", 0, "The add-on can be installed in D:\\Addon."},
@@ -2143,6 +2152,9 @@ class InstallFolderQuery : public ::testing::TestWithParam<InstallFolderCase> {}
 TEST_P(InstallFolderQuery, TellsWhetherTheAddonMayGoThere) {
   const InstallFolderCase& c = GetParam();
   CommandLineRun run(kFs2004CommandLine);
+  // The machine's drives; Q: is not one of them.
+  run.files.AddFolder("C:\\");
+  run.files.AddFolder("D:\\");
   c.arrange(run);
   EXPECT_EQ(run.Run({"/installfolder:" + c.folder}), c.exitCode) << run.out.All();
   EXPECT_EQ(run.out.lines, std::vector<std::string>{c.line});

@@ -44,6 +44,9 @@ run_windows() {
     *km4_demo_driver.exe)
       echo "shot launcher 0 0 8 8"; read -r _; echo "shot completed 0 0 8 8"; read -r _
       echo "shot main 0 0 8 8"; read -r _; echo "exit 0" ;;
+    *km4_installer_driver.exe)
+      echo "shot installer-welcome 0 0 8 8"; read -r _; echo "shot uninstaller-finish 0 0 8 8"; read -r _
+      echo "exit 0" ;;
     *km4_startup_probe.exe)
       for label in empty-520x222 KM4_FS9.exe KM4_FS8_update.exe empty-480x150 KM4_Launcher.exe; do
         echo "start 1 $label 100"
@@ -105,7 +108,7 @@ case $name in
     # A build of a folder leaves the programs that the scripts look for.
     if [ "${1-}" = --build ] && [ "${2-}" != --preset ]; then
       for f in fs2004_tool/KM4_FS9.exe fs2002_tool/KM4_FS8_update.exe launcher/KM4_Launcher.exe \
-        tests/standin/bin/FacMerge.exe; do
+        tests/standin/bin/FacMerge.exe installer/Kumonami4-Setup-1.0.0-amd64-DEMO.exe; do
         mkdir -p "$2/${f%/*}"; : >"$2/$f"
       done
     fi ;;
@@ -274,7 +277,8 @@ row "32-bit kernel: demo.sh --headless ignores the display" \
   'call:km4_demo_driver.exe .* @ DISPLAY=:9' 'nocall:^xdpyinfo'
 row "32-bit kernel: screenshots.sh takes its pictures" \
   "kernel=yes" "scripts/screenshots.sh" 0 "$wine32_boot" "$no_wine64" \
-  'call:^import .*docs/en-launcher.png' 'call:^import .*docs/ja-fs2004-window.png'
+  'call:^import .*docs/en-launcher.png' 'call:^import .*docs/ja-fs2004-window.png' \
+  'call:^import .*docs/ja-uninstaller-finish.png'
 row "32-bit kernel: bench-startup.sh measures" \
   "kernel=yes" "scripts/bench-startup.sh --rounds 1" 0 "$wine32_boot" "$no_wine64" \
   'out:^KM4_FS9.exe +100.0 .* met$'
@@ -293,7 +297,7 @@ row "no 32-bit kernel: demo.sh with an unreachable display" "$no32 display=:6" "
 row "no 32-bit kernel: demo.sh --headless" "$no32 display=:5 reachable=:5" "scripts/demo.sh --headless" 0 \
   "$wine64_boot" "$no_wine32" 'call:^wine64 .*km4_demo_driver.exe'
 row "no 32-bit kernel: screenshots.sh" "$no32" "scripts/screenshots.sh" 0 "$wine64_boot" "$no_wine32" \
-  'call:^import .*docs/ja-fs2002-window.png'
+  'call:^import .*docs/ja-fs2002-window.png' 'call:^import .*docs/en-installer-welcome.png'
 row "no 32-bit kernel: bench-startup.sh" "$no32" "scripts/bench-startup.sh --rounds 1" 0 \
   "$wine64_boot" "$no_wine32" 'out:^KM4_Launcher.exe +100.0 .* met$'
 row "no 32-bit kernel, wine32 installed too: the 64-bit loader, not wine's pick" \
