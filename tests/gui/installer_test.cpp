@@ -542,6 +542,29 @@ const WizardLanguage& ExpectedLanguage() {
   return std::string(value) == "ja" ? kJapanese : kEnglish;
 }
 
+// The installer's window, installing into the machine's folder, or the uninstaller's
+// from there, started as users start it.
+class WindowRun {
+ public:
+  WindowRun(const Machine& machine, bool uninstall) {
+    if (uninstall)
+      uninstaller_ = std::make_unique<UninstallAsUsersRunIt>(machine.folder());
+    else
+      installer_ = std::make_unique<Program>(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
+  }
+  // The process with the wizard; 0 when the uninstaller started no copy of itself.
+  DWORD id() const { return installer_ ? installer_->id() : uninstaller_->id(); }
+  // The uninstaller that started the copy ended as it should.
+  bool StartedCleanly() const { return installer_ || uninstaller_->starterExit() == 0u; }
+  std::optional<DWORD> WaitForExit() {
+    return installer_ ? installer_->WaitForExit(kRunLimit) : uninstaller_->WaitForExit(kRunLimit);
+  }
+
+ private:
+  std::unique_ptr<Program> installer_;
+  std::unique_ptr<UninstallAsUsersRunIt> uninstaller_;
+};
+
 // The folder box of the folder page.
 HWND FolderBox(HWND wizard) {
   HWND box = nullptr;
@@ -1221,13 +1244,8 @@ TEST_F(Installer, AReadOnlyLibraryIsWrittenWhenTheUserSaysYes) {
     }
     const std::string cfg = Machine::Cfg(machine.fs2004());
     ASSERT_NO_FATAL_FAILURE(SetReadOnly(cfg, true));
-    std::unique_ptr<Program> installer;
-    std::unique_ptr<UninstallAsUsersRunIt> uninstaller;
-    if (c.uninstall)
-      uninstaller = std::make_unique<UninstallAsUsersRunIt>(machine.folder());
-    else
-      installer = std::make_unique<Program>(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
-    const DWORD pid = installer ? installer->id() : uninstaller->id();
+    WindowRun run(machine, c.uninstall);
+    const DWORD pid = run.id();
     ASSERT_NE(pid, 0u) << "the uninstaller started no copy of itself";
     HWND wizard = WaitForWizard(pid);
     ASSERT_TRUE(wizard);
@@ -1245,7 +1263,7 @@ TEST_F(Installer, AReadOnlyLibraryIsWrittenWhenTheUserSaysYes) {
     const std::string last = LastPage(wizard);
     EXPECT_NE(last.find(c.uninstall ? "is removed" : "is installed"), std::string::npos) << last;
     ASSERT_TRUE(Finish(wizard));
-    EXPECT_EQ(installer ? installer->WaitForExit(kRunLimit) : uninstaller->WaitForExit(kRunLimit), 0u);
+    EXPECT_EQ(run.WaitForExit(), 0u);
     EXPECT_FILE(cfg, c.uninstall ? kFs2004Library : kFs2004Registered);
     EXPECT_FILE(Machine::Cfg(machine.fs2002()), c.uninstall ? kFs2002Library : kFs2002Registered);
     if (c.uninstall) {
@@ -1482,28 +1500,33 @@ TEST_P(EndOfARun, TheLastPageSaysWhatTheRunDid) {
       << "the system's language is not the one the test command asks for";
   Machine machine;
   ASSERT_NO_FATAL_FAILURE(row.arrange(machine));
-  std::unique_ptr<Program> installer;
-  std::unique_ptr<UninstallAsUsersRunIt> uninstaller;
-  if (row.uninstall)
-    uninstaller = std::make_unique<UninstallAsUsersRunIt>(machine.folder());
-  else
-    installer = std::make_unique<Program>(DosPath(KM4_INSTALLER_EXE), "/D=" + machine.folder());
-  const DWORD pid = installer ? installer->id() : uninstaller->id();
+  WindowRun run(machine, row.uninstall);
+  const DWORD pid = run.id();
   ASSERT_NE(pid, 0u) << "the uninstaller started no copy of itself";
-  if (uninstaller) {
-    EXPECT_EQ(uninstaller->starterExit(), 0u);
-  }
+  EXPECT_TRUE(run.StartedCleanly());
   HWND wizard = WaitForWizard(pid);
   ASSERT_TRUE(wizard);
+  const bool japanese = &language == &kJapanese;
   if (row.uninstall) {
-    ASSERT_TRUE(ClickWhenReady(wizard, IDOK, language.uninstall)) << Utf8TextOf(GetDlgItem(wizard, IDOK));
+    // The first page says what leaves the libraries and what stays beside them.
+    ASSERT_TRUE(WaitUntil([&] { return Utf8TextOf(GetDlgItem(wizard, IDOK)) == language.uninstall; }))
+        << Utf8TextOf(GetDlgItem(wizard, IDOK));
+    const std::string first = PageTexts(wizard);
+    EXPECT_NE(first.find(japanese ? "そのシーナリーを FS2004 と FS2002 の scenery.cfg から削除します。scenery.HVS_BAK、"
+                                    "scenery.HVS_ORG、NewScenery.CFG は各シミュレーターのフォルダーに残ります。"
+                                  : "and its scenery from the scenery libraries (scenery.cfg) of FS2004 and FS2002. "
+                                    "scenery.HVS_BAK, scenery.HVS_ORG and NewScenery.CFG stay in each simulator's "
+                                    "folder."),
+              std::string::npos)
+        << first;
+    ASSERT_TRUE(ClickWhenReady(wizard, IDOK, language.uninstall));
   } else {
     // The welcome page says what a demo is.
     ASSERT_TRUE(WaitUntil([&] { return Utf8TextOf(GetDlgItem(wizard, IDOK)) == language.next; }))
         << Utf8TextOf(GetDlgItem(wizard, IDOK));
     const std::string welcome = PageTexts(wizard);
-    EXPECT_NE(welcome.find(&language == &kJapanese ? "これはデモ版です。シーナリーエリアは代わりのもので"
-                                                    : "This is a demo: its scenery areas are stand-ins"),
+    EXPECT_NE(welcome.find(japanese ? "これはデモ版です。シーナリーエリアは代わりのもので"
+                                    : "This is a demo: its scenery areas are stand-ins"),
               std::string::npos)
         << welcome;
     ASSERT_TRUE(ToFolderPage(wizard, language));
@@ -1518,13 +1541,23 @@ TEST_P(EndOfARun, TheLastPageSaysWhatTheRunDid) {
   }
   const std::string last = LastPage(wizard, language);
   ASSERT_FALSE(last.empty()) << "no last page";
-  const bool japanese = &language == &kJapanese;
+  if (!row.uninstall) {
+    // Where a user goes next: the readme offered and checked, the launcher offered.
+    HWND readme = nullptr, launcher = nullptr;
+    for (HWND box : Children(wizard, "Button")) {
+      if (Utf8TextOf(box) == language.readme) readme = box;
+      if (Utf8TextOf(box) == language.launcher) launcher = box;
+    }
+    ASSERT_TRUE(readme && launcher) << "no readme or launcher check box";
+    EXPECT_TRUE(Visible(readme) && Checked(readme));
+    EXPECT_TRUE(Visible(launcher) && !Checked(launcher));
+  }
   for (const std::string& said : japanese ? row.japanese : row.english)
     EXPECT_NE(last.find(WithFolder(said, machine)), std::string::npos) << said << " in" << last;
   for (const std::string& unsaid : japanese ? row.japaneseNot : row.englishNot)
     EXPECT_EQ(last.find(unsaid), std::string::npos) << unsaid << " in" << last;
   ASSERT_TRUE(Finish(wizard, language));
-  EXPECT_EQ(installer ? installer->WaitForExit(kRunLimit) : uninstaller->WaitForExit(kRunLimit), row.code);
+  EXPECT_EQ(run.WaitForExit(), row.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, EndOfARun, testing::ValuesIn(kLastPages),

@@ -8,9 +8,10 @@
 namespace km4::gui {
 
 const WizardLanguage kEnglish{"English", LANG_ENGLISH, "&Next >", "&Install", "&Uninstall", "&Finish",
-                              "&Show the readme"};
+                              "&Show the readme", "Start the &launcher"};
 const WizardLanguage kJapanese{"Japanese", LANG_JAPANESE, "次へ(&N) >", "ｲﾝｽﾄｰﾙ(&I)",
-                               "ｱﾝｲﾝｽﾄｰﾙ(&U)", "完了(&F)", "readme を表示する(&S)"};
+                               "ｱﾝｲﾝｽﾄｰﾙ(&U)", "完了(&F)", "readme を表示する(&S)",
+                               "ランチャーを起動する(&L)"};
 
 const WizardLanguage& SystemWizardLanguage() {
   return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? kJapanese : kEnglish;

@@ -22,6 +22,7 @@ struct WizardLanguage {
   const char* uninstall;
   const char* finish;
   const char* readme;
+  const char* launcher;
 };
 extern const WizardLanguage kEnglish;
 extern const WizardLanguage kJapanese;
